@@ -1,0 +1,21 @@
+# The page's tests: `page-unit` runs the unit and component tests (vitest with
+# jsdom); `page-browser` builds a test copy of the page into the build folder
+# and drives Debian's chromium over it. Both need the npm packages that
+# scripts/bootstrap installs.
+find_program(LARKSPIRE_NPX npx)
+if(LARKSPIRE_NPX)
+  add_test(NAME page-unit
+           COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.config.ts
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1")
+
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/vitest.browser.config.ts)
+    add_test(NAME page-browser
+             COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.browser.config.ts
+             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(page-browser PROPERTIES
+      LABELS e2e
+      ENVIRONMENT "TZ=UTC;CI=1;LARKSPIRE_PAGE_TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-test"
+      TIMEOUT 600)
+  endif()
+endif()
