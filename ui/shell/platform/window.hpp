@@ -1,0 +1,57 @@
+#pragma once
+// Web-view windows, known by their label. Every call runs on the main thread.
+
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace larkspire::platform {
+
+struct WindowOptions {
+  std::string label;
+  std::string title;
+  int width = 800;
+  int height = 600;
+  int min_width = 0;
+  int min_height = 0;
+  // A page file of the application, e.g. "index.html".
+  std::string page;
+  // Scripts run at the start of every document of the main frame (never in
+  // sub-frames), before the document's own scripts, in this order.
+  std::vector<std::string> initialization_scripts;
+};
+
+class WindowEvent {
+public:
+  enum class Kind { close_requested, destroyed, focus_changed };
+
+  explicit WindowEvent(Kind kind) : kind_(kind) {}
+  Kind kind() const { return kind_; }
+  // Only meaningful for close_requested: keeps the window open.
+  void prevent_close() { close_prevented_ = true; }
+  bool close_prevented() const { return close_prevented_; }
+
+private:
+  Kind kind_;
+  bool close_prevented_ = false;
+};
+
+class Window {
+public:
+  virtual ~Window() = default;
+  virtual std::string label() const = 0;
+  // Each fails once the window has been destroyed.
+  virtual std::expected<void, std::string> show() = 0;
+  virtual std::expected<void, std::string> unminimize() = 0;
+  virtual std::expected<void, std::string> set_focus() = 0;
+  // Destroys the window and its web view. When a page call of this window is
+  // being answered, the window goes right after that answer has been sent.
+  virtual std::expected<void, std::string> destroy() = 0;
+  // Replaces the window's event handler.
+  virtual std::expected<void, std::string>
+  on_window_event(std::function<void(Window&, WindowEvent&)> handler) = 0;
+};
+
+} // namespace larkspire::platform
