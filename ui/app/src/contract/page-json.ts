@@ -2,71 +2,71 @@
 // into typed records and writes them out again, so the page can rely on:
 // objects only (never arrays for records), no `null`, optional fields left
 // out when they have no value, counters as plain numbers, times as RFC 3339
-// texts in UTC ending in "Z", and lenient enumeration words it does not know
-// already turned into "unknown".
+// texts in UTC ending in 'Z', and lenient enumeration words it does not know
+// already turned into 'unknown'.
 
-/** An RFC 3339 instant in UTC, e.g. "2026-03-01T09:00:00.500Z". */
+/** An RFC 3339 instant in UTC, e.g. '2026-03-01T09:00:00.500Z'. */
 export type TimeText = string;
 
 /** A non-negative integer (64-bit on the endpoint; may exceed 2^53 in theory). */
 export type Counter = number;
 
-// Lenient enumerations: a newer endpoint's word reaches the page as "unknown".
-export type ServiceStateWord = "running" | "degraded" | "stopped" | "unknown";
+// Lenient enumerations: a newer endpoint's word reaches the page as 'unknown'.
+export type ServiceStateWord = 'running' | 'degraded' | 'stopped' | 'unknown';
 export type DeliveryDestinationWord =
-  | "none"
-  | "file-sink-local"
-  | "loopback-ingest"
-  | "configured-host"
-  | "unknown";
-export type QueueLevelWord = "normal" | "elevated" | "critical" | "shedding" | "unknown";
+  | 'none'
+  | 'file-sink-local'
+  | 'loopback-ingest'
+  | 'configured-host'
+  | 'unknown';
+export type QueueLevelWord = 'normal' | 'elevated' | 'critical' | 'shedding' | 'unknown';
 export type CapabilityNameWord =
-  | "process_observation"
-  | "file_observation"
-  | "network_observation"
-  | "posture_inventory"
-  | "scanning"
-  | "detection"
-  | "ransomware_behavior"
-  | "quarantine"
-  | "response"
-  | "prevention"
-  | "forensic_capture"
-  | "telemetry_upload"
-  | "durable_retention"
-  | "unknown";
+  | 'process_observation'
+  | 'file_observation'
+  | 'network_observation'
+  | 'posture_inventory'
+  | 'scanning'
+  | 'detection'
+  | 'ransomware_behavior'
+  | 'quarantine'
+  | 'response'
+  | 'prevention'
+  | 'forensic_capture'
+  | 'telemetry_upload'
+  | 'durable_retention'
+  | 'unknown';
 export type CapabilityStateWord =
-  | "compiled"
-  | "installed"
-  | "enabled"
-  | "active"
-  | "degraded"
-  | "unsupported"
-  | "unknown";
+  | 'compiled'
+  | 'installed'
+  | 'enabled'
+  | 'active'
+  | 'degraded'
+  | 'unsupported'
+  | 'unknown';
 
 // Strict enumerations: the host never lets an unknown word through.
 export type FetchOutcomeWord =
-  | "verified"
-  | "unreachable"
-  | "metadata-unusable"
-  | "metadata-not-well-formed"
-  | "metadata-refused"
-  | "request-refused"
-  | "floor-unreadable";
-export type SeverityWord = "informational" | "low" | "medium" | "high" | "critical";
-export type FindingConfidenceWord = "partial" | "full";
-export type StepOutcomeWord = "true" | "false" | "unknown";
-export type MappingConfidenceWord = "reviewed" | "unreviewed";
-export type TaxonomyStateWord = "current" | "deprecated";
-export type JobStateWord = "queued" | "running" | "completed" | "cancelled" | "incomplete";
+  | 'verified'
+  | 'unreachable'
+  | 'metadata-unusable'
+  | 'metadata-not-well-formed'
+  | 'metadata-refused'
+  | 'request-refused'
+  | 'floor-unreadable';
+export type SeverityWord = 'informational' | 'low' | 'medium' | 'high' | 'critical';
+export type FindingConfidenceWord = 'partial' | 'full';
+export type StepOutcomeWord = 'true' | 'false' | 'unknown';
+export type MappingConfidenceWord = 'reviewed' | 'unreviewed';
+export type TaxonomyStateWord = 'current' | 'deprecated';
+export type JobStateWord = 'queued' | 'running' | 'completed' | 'cancelled' | 'incomplete';
 export type RefusalCauseWord =
-  | "vanished"
-  | "grew"
-  | "shrank"
-  | "is_symlink"
-  | "too_large"
-  | "path_not_absolute"
-  | "unreadable";
+  | 'vanished'
+  | 'grew'
+  | 'shrank'
+  | 'is_symlink'
+  | 'too_large'
+  | 'path_not_absolute'
+  | 'unreadable';
 
 export interface AgentIdentity {
   agent_id: string;
@@ -265,7 +265,7 @@ export interface TechniqueMapping {
 }
 
 export interface Finding {
-  /** Absent means "not reported"; an empty array is a reported empty list. */
+  /** Absent means 'not reported'; an empty array is a reported empty list. */
   attack?: TechniqueMapping[];
   confidence: FindingConfidenceWord;
   /** 32-bit on the endpoint. */

@@ -1,5 +1,5 @@
 import { render, screen, within } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { calmSnapshot, copyOf, fixtureNow, richSnapshot, zeroSectionsSnapshot } from '../../../tests/fixtures/snapshots';
 import { ProtectionView } from './protection-view';
 
@@ -13,6 +13,15 @@ function fieldValue(label: string, scope: HTMLElement = document.body): HTMLElem
 }
 
 describe('ProtectionView', () => {
+  // React reports duplicate keys of repeated agent-named entries here.
+  let consoleError: ReturnType<typeof vi.spyOn>;
+  beforeEach(() => {
+    consoleError = vi.spyOn(console, 'error');
+  });
+  afterEach(() => {
+    expect(consoleError).not.toHaveBeenCalled();
+  });
+
   it('rich: an unreadable capability gives the older-app headline and an unknown row', () => {
     renderView();
     expect(screen.getByRole('heading', { level: 2, name: 'Protection' })).toBeInTheDocument();
