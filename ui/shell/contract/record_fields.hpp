@@ -1,0 +1,55 @@
+#pragma once
+// Records described as data: one field table per record drives both of its
+// JSON forms (an object keyed by name, or an array in field order).
+//
+//   struct AgentIdentity { std::string agent_id; std::optional<std::string> host; ... };
+//   template <>
+//   struct RecordTraits<AgentIdentity> {
+//     static constexpr Policy policy = Policy::lenient;
+//     static constexpr auto fields = std::make_tuple(
+//         field<&AgentIdentity::agent_id>("agent_id", FieldKind::required),
+//         field<&AgentIdentity::host>("host", FieldKind::optional), ...);
+//   };
+//
+// List the fields in declaration order: the array form reads element i as
+// field i. A field of kind `optional` has a std::optional type; a `required`
+// field has not. The default of a defaulted field, and the value of an absent
+// optional field, is the value-initialised member (0, empty, none, a record of
+// defaults), so records keep no default member initialisers of their own.
+
+#include <cstdint>
+#include <string_view>
+
+#include "contract/enumerations.hpp"
+
+namespace larkspire::contract {
+
+enum class FieldKind : std::uint8_t { required, optional, defaulted };
+
+// What a record does with an object key it does not know: `lenient` skips the
+// member, `strict` makes the body unreadable.
+using Policy = Leniency;
+
+template <auto Member>
+struct Field;
+
+template <class R, class T, T R::* Member>
+struct Field<Member> {
+  using record_type = R;
+  using value_type = T;
+  static constexpr T R::* member = Member;
+
+  std::string_view key;
+  FieldKind kind;
+};
+
+template <auto Member>
+constexpr Field<Member> field(std::string_view key, FieldKind kind) {
+  return Field<Member>{key, kind};
+}
+
+// Specialised once per record with `policy` and `fields` (see above).
+template <class R>
+struct RecordTraits;
+
+} // namespace larkspire::contract
