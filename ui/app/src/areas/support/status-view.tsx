@@ -1,0 +1,58 @@
+import type { StatusSnapshot } from '../../contract/page-json';
+import { AgentText } from '../../shared/agent-text';
+import { Duration } from '../../shared/duration';
+import { Field } from '../../shared/field';
+import { FieldList } from '../../shared/field-list';
+import { serviceStateLabel } from '../../shared/labels';
+import { RelativeTime, type RelativeTimeProps } from '../../shared/relative-time';
+import { Section } from '../../shared/section';
+import { StatusMark } from '../../shared/status-mark';
+import { classifyCapabilities } from '../protection/classify-capabilities';
+
+export interface StatusViewProps {
+  snapshot: StatusSnapshot;
+  now: RelativeTimeProps['now'];
+  locale?: string;
+}
+
+export function StatusView({ snapshot, now, locale }: StatusViewProps) {
+  const { agent, service } = snapshot;
+  const state = serviceStateLabel(service.state);
+  return (
+    <Section title="Status" level={2}>
+      <p className="lk-headline">{classifyCapabilities(snapshot.capabilities).headline}</p>
+      <FieldList>
+        <Field label="Service" rawValue={state.raw}>
+          <StatusMark status={state.status} label={state.label} />
+        </Field>
+        <Field label="Snapshot taken">
+          <RelativeTime at={snapshot.generated_at} now={now} locale={locale} />
+        </Field>
+        <Field label="Started">
+          <RelativeTime at={service.started_at} now={now} locale={locale} />
+        </Field>
+        <Field label="Uptime">
+          <Duration seconds={service.uptime_seconds} />
+        </Field>
+        <Field label="Agent version">
+          <AgentText value={agent.version} kind="version" />
+        </Field>
+        <Field label="Platform">
+          <AgentText value={agent.os} kind="platform" />
+          {' · '}
+          <AgentText value={agent.arch} kind="architecture" />
+        </Field>
+        {/* The two identifiers are shown exactly, for quoting to whoever supports this computer. */}
+        <Field label="Installation">
+          <code>{agent.agent_id}</code>
+        </Field>
+        <Field label="Boot">
+          <code>{agent.boot_id}</code>
+        </Field>
+        <Field label="Contract">
+          <AgentText value={snapshot.schema_version} kind="contract version" />
+        </Field>
+      </FieldList>
+    </Section>
+  );
+}
