@@ -3,6 +3,8 @@
 
 namespace larkspire::host {
 
-std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle) { return {}; }
+std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle) {
+  return {};
+}
 
 } // namespace larkspire::host

@@ -58,9 +58,11 @@ struct CommandCall {
   Responder responder;
 };
 
+class Application;
+
 // Returns false when it does not know the name; it must then leave the
-// responder untouched and the framework rejects the call.
-using CommandHandler = std::function<bool(CommandCall& call)>;
+// responder untouched and the framework rejects the call. Main thread.
+using CommandHandler = std::function<bool(Application& app, CommandCall& call)>;
 
 inline std::string command_not_found_text(std::string_view name) {
   return "Command " + std::string(name) + " not found";
