@@ -4,12 +4,12 @@
 // lenient enumerations give `unknown` for a word they do not know, the strict
 // ones fail. Any other JSON value fails for both.
 
-#include <optional>
-#include <string_view>
-
 #include "contract/enumerations.hpp"
 #include "contract/json_cursor.hpp"
 #include "contract/value_reader.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace larkspire::contract {
 

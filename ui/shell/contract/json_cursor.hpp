@@ -106,8 +106,8 @@ private:
   std::string_view body_;
   std::size_t pos_ = 0;
   int levels_ = 0;
-  std::string decoded_;     // decoded texts that had escapes
-  std::string skip_stack_;  // open brackets of the value being skipped
+  std::string decoded_;    // decoded texts that had escapes
+  std::string skip_stack_; // open brackets of the value being skipped
 };
 
 // Whether the whole body is one well-formed JSON value, with only whitespace

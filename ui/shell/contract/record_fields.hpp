@@ -17,10 +17,10 @@
 // optional field, is the value-initialised member (0, empty, none, a record of
 // defaults), so records keep no default member initialisers of their own.
 
+#include "contract/enumerations.hpp"
+
 #include <cstdint>
 #include <string_view>
-
-#include "contract/enumerations.hpp"
 
 namespace larkspire::contract {
 
@@ -33,11 +33,11 @@ using Policy = Leniency;
 template <auto Member>
 struct Field;
 
-template <class R, class T, T R::* Member>
+template <class R, class T, T R::*Member>
 struct Field<Member> {
   using record_type = R;
   using value_type = T;
-  static constexpr T R::* member = Member;
+  static constexpr T R::*member = Member;
 
   std::string_view key;
   FieldKind kind;

@@ -1,10 +1,10 @@
 #pragma once
 // The contract's date-and-time texts (RFC 3339 with a few relaxations).
 
+#include "contract/values.hpp"
+
 #include <optional>
 #include <string_view>
-
-#include "contract/values.hpp"
 
 namespace larkspire::contract {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The contract's UUID texts.
 
+#include "contract/values.hpp"
+
 #include <optional>
 #include <string_view>
-
-#include "contract/values.hpp"
 
 namespace larkspire::contract {
 

@@ -16,6 +16,13 @@
 // reads a whole body: one value with only whitespace around it. Any failure
 // is the one outcome "unreadable": false / std::nullopt, with nothing kept.
 
+#include "contract/enumerations.hpp"
+#include "contract/json_cursor.hpp"
+#include "contract/record_fields.hpp"
+#include "contract/time_text.hpp"
+#include "contract/uuid_text.hpp"
+#include "contract/values.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,13 +35,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "contract/enumerations.hpp"
-#include "contract/json_cursor.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/time_text.hpp"
-#include "contract/uuid_text.hpp"
-#include "contract/values.hpp"
 
 namespace larkspire::contract {
 
@@ -199,7 +199,8 @@ bool read_record_object(Cursor& cursor, R& out) {
       const auto key = cursor.read_text_view();
       if (!key || !cursor.consume(':')) return false;
       std::size_t index = 0;
-      while (index < Table::size && Table::keys[index] != *key) ++index;
+      while (index < Table::size && Table::keys[index] != *key)
+        ++index;
       if (index < Table::size) {
         const std::uint64_t bit = std::uint64_t{1} << index;
         if ((seen & bit) != 0) return false;

@@ -1,0 +1,184 @@
+#include "contract/time_text.hpp"
+
+#include "contract/calendar.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace larkspire::contract {
+namespace {
+
+// Byte length of the Unicode White_Space code point at `at`, or 0. The set is
+// the White_Space property of Unicode 15: U+0009-U+000D, U+0020, U+0085,
+// U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+// (U+180E and U+200B-U+200D are not white space.) The text is valid UTF-8.
+std::size_t white_space_length(std::string_view s, std::size_t at) noexcept {
+  const std::size_t left = s.size() - at;
+  if (left == 0) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
+  const unsigned b0 = byte(0);
+  if (b0 == 0x20 || (b0 >= 0x09 && b0 <= 0x0D)) return 1;
+  if (b0 == 0xC2 && left >= 2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
+  if (left < 3) return 0;
+  const unsigned b1 = byte(1);
+  const unsigned b2 = byte(2);
+  if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3; // U+1680
+  if (b0 == 0xE2 && b1 == 0x80) {
+    if (b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)
+      return 3; // U+2000-200A, 2028, 2029, 202F
+  }
+  if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) return 3; // U+205F
+  if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) return 3; // U+3000
+  return 0;
+}
+
+class Scanner {
+public:
+  explicit Scanner(std::string_view text) noexcept : s_(text) {}
+
+  void skip_space() noexcept {
+    while (const std::size_t length = white_space_length(s_, pos_))
+      pos_ += length;
+  }
+
+  bool literal(char c) noexcept {
+    if (pos_ >= s_.size() || s_[pos_] != c) return false;
+    ++pos_;
+    return true;
+  }
+
+  bool literal_any_case(char lower) noexcept {
+    if (pos_ >= s_.size() || (s_[pos_] | 0x20) != lower) return false;
+    ++pos_;
+    return true;
+  }
+
+  bool literal(std::string_view word) noexcept {
+    if (s_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  // A run of min to max ASCII digits, not followed by a further digit.
+  std::optional<unsigned> number(std::size_t min_digits, std::size_t max_digits) noexcept {
+    unsigned value = 0;
+    std::size_t count = 0;
+    while (pos_ < s_.size() && is_digit(s_[pos_])) {
+      if (++count > max_digits) return std::nullopt;
+      value = value * 10 + static_cast<unsigned>(s_[pos_] - '0');
+      ++pos_;
+    }
+    if (count < min_digits) return std::nullopt;
+    return value;
+  }
+
+  // One or more digits: the first nine scaled to nanoseconds, the rest dropped.
+  std::optional<std::uint32_t> fraction() noexcept {
+    std::uint32_t nanoseconds = 0;
+    std::size_t count = 0;
+    while (pos_ < s_.size() && is_digit(s_[pos_])) {
+      if (count < 9) nanoseconds = nanoseconds * 10 + static_cast<std::uint32_t>(s_[pos_] - '0');
+      ++count;
+      ++pos_;
+    }
+    if (count == 0) return std::nullopt;
+    for (std::size_t i = count; i < 9; ++i)
+      nanoseconds *= 10;
+    return nanoseconds;
+  }
+
+  // Skips any run of ":" and white space.
+  void skip_colons_and_space() noexcept {
+    for (;;) {
+      if (literal(':')) continue;
+      const std::size_t length = white_space_length(s_, pos_);
+      if (length == 0) return;
+      pos_ += length;
+    }
+  }
+
+  [[nodiscard]] bool at_end() const noexcept { return pos_ == s_.size(); }
+
+private:
+  static bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+  std::string_view s_;
+  std::size_t pos_ = 0;
+};
+
+// A number preceded by optional white space.
+std::optional<unsigned> spaced_number(Scanner& in, std::size_t min_digits, std::size_t max_digits) {
+  in.skip_space();
+  return in.number(min_digits, max_digits);
+}
+
+// White space, then the separator character.
+bool spaced_literal(Scanner& in, char c) {
+  in.skip_space();
+  return in.literal(c);
+}
+
+// The offset east of UTC in seconds.
+std::optional<std::int64_t> read_offset(Scanner& in) {
+  if (in.literal_any_case('z')) return 0;
+  if (in.literal_any_case('u')) {
+    if (in.literal_any_case('t') && in.literal_any_case('c')) return 0;
+    return std::nullopt;
+  }
+  std::int64_t sign = 0;
+  if (in.literal('+')) {
+    sign = 1;
+  } else if (in.literal('-') || in.literal("\u2212")) {
+    sign = -1;
+  } else {
+    return std::nullopt;
+  }
+  const auto hours = in.number(2, 2);
+  if (!hours) return std::nullopt;
+  in.skip_colons_and_space();
+  const auto minutes = in.number(2, 2);
+  if (!minutes || *hours > 23 || *minutes > 59) return std::nullopt;
+  return sign *
+         (static_cast<std::int64_t>(*hours) * 3600 + static_cast<std::int64_t>(*minutes) * 60);
+}
+
+} // namespace
+
+std::optional<Time> parse_time_text(std::string_view text) {
+  Scanner in(text);
+  const auto year = spaced_number(in, 1, 4);
+  if (!year || !spaced_literal(in, '-')) return std::nullopt;
+  const auto month = spaced_number(in, 1, 2);
+  if (!month || !spaced_literal(in, '-')) return std::nullopt;
+  const auto day = spaced_number(in, 1, 2);
+  if (!day) return std::nullopt;
+  if (!in.literal('T') && !in.literal('t') && !in.literal(' ')) return std::nullopt;
+  const auto hour = spaced_number(in, 1, 2);
+  if (!hour || !spaced_literal(in, ':')) return std::nullopt;
+  const auto minute = spaced_number(in, 1, 2);
+  if (!minute || !spaced_literal(in, ':')) return std::nullopt;
+  const auto second = spaced_number(in, 1, 2);
+  if (!second) return std::nullopt;
+  std::uint32_t nanoseconds = 0;
+  if (in.literal('.')) {
+    const auto fraction = in.fraction();
+    if (!fraction) return std::nullopt;
+    nanoseconds = *fraction;
+  }
+  in.skip_space();
+  const auto offset = read_offset(in);
+  if (!offset) return std::nullopt;
+  in.skip_space();
+  if (!in.at_end()) return std::nullopt;
+
+  if (!is_valid_civil_date(*year, *month, *day) || *hour > 23 || *minute > 59 || *second > 60) {
+    return std::nullopt;
+  }
+  const bool leap_second = *second == 60;
+  const std::int64_t local = days_from_civil(*year, *month, *day) * 86400 +
+                             static_cast<std::int64_t>(*hour) * 3600 +
+                             static_cast<std::int64_t>(*minute) * 60 + (leap_second ? 59 : *second);
+  return Time{local - *offset, nanoseconds, leap_second};
+}
+
+} // namespace larkspire::contract
