@@ -1,0 +1,28 @@
+#pragma once
+// JSON texts of the contract's values, as the host writes them: strings for
+// request bodies and the page, times as RFC 3339 in UTC, UUIDs in their
+// 36-character lower-case form.
+
+#include "contract/values.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace larkspire::contract {
+
+// Appends `utf8` as a quoted JSON string: quotation mark, reverse solidus and
+// U+0000 to U+001F escaped (short forms for \b \t \n \f \r, lower-case \u00xx
+// for the other controls); every other byte, non-ASCII included, as it is.
+void append_json_string(std::string& out, std::string_view utf8);
+
+// Appends the time as an RFC 3339 text in UTC without quotes: four-digit years
+// for 0 to 9999 and signed ones with at least four digits outside it; a
+// fraction of 0, 3, 6 or 9 digits (the fewest that keep the nanoseconds); a
+// leap second as second 60; always "Z".
+void append_time_text(std::string& out, const Time& time);
+
+// Appends the UUID's 32 lower-case hexadecimal digits in groups of 8, 4, 4, 4
+// and 12 joined by hyphens, without quotes.
+void append_uuid_text(std::string& out, const Uuid& uuid);
+
+} // namespace larkspire::contract

@@ -1,0 +1,11 @@
+#include "contract/status_snapshot.hpp"
+
+#include "contract/value_reader.hpp"
+
+namespace larkspire::contract {
+
+std::optional<StatusSnapshot> read_status_snapshot(std::string_view body) {
+  return read_body<StatusSnapshot>(body);
+}
+
+} // namespace larkspire::contract
