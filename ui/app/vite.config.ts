@@ -1,12 +1,13 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { licenceNoticesPlugin } from './build/licence-notices';
 
 // The host embeds exactly what this build writes to dist: the document, one
 // script bundle, one style sheet and the two font files, each asset named
 // NAME-HASH.EXT. The hash alphabet is base36 so that the part after the last
 // hyphen is the hash and nothing else (the default alphabet has "-" and "_").
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), licenceNoticesPlugin()],
   base: './',
   publicDir: false,
   build: {

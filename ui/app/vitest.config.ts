@@ -1,15 +1,16 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { licenceNoticesPlugin } from './build/licence-notices';
 
 // Times in unit tests are read in UTC whatever the machine says; the workers
 // inherit this environment.
 process.env.TZ = 'UTC';
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), licenceNoticesPlugin()],
   test: {
     environment: 'jsdom',
-    include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+    include: ['src/**/*.test.ts', 'src/**/*.test.tsx', 'build/**/*.test.ts'],
     setupFiles: ['src/test-setup.ts'],
     restoreMocks: true,
   },

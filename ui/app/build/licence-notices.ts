@@ -5,6 +5,7 @@
 // does not name, so nothing can be shipped without appearing in the notices.
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
 
 export interface LicenceNotice {
@@ -153,7 +154,8 @@ export function unlistedPackages(moduleIds: Iterable<string>, notices: readonly 
 const virtualId = 'virtual:licence-notices';
 const resolvedId = '\0' + virtualId;
 
-export function licenceNoticesPlugin(appDir: string): Plugin {
+/** The page's folder by default: this file lives in its `build` folder. */
+export function licenceNoticesPlugin(appDir: string = dirname(dirname(fileURLToPath(import.meta.url)))): Plugin {
   return {
     name: 'larkspire-licence-notices',
     resolveId(id) {
