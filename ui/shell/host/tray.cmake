@@ -30,3 +30,19 @@ target_link_libraries(larkspire_host_tray_tsan_tests PRIVATE larkspire_host_tray
 add_test(NAME host_tray_worker_threads COMMAND larkspire_host_tray_tsan_tests)
 set_tests_properties(host_tray_worker_threads PROPERTIES LABELS "tsan;unit")
 add_dependencies(tsan_tests larkspire_host_tray_tsan_tests)
+
+# End-to-end runs in a private X display and session bus.
+set(tray_e2e_dir ${tray_test_dir}/e2e-tray)
+if(TARGET larkspire_platform_tray)
+  pkg_check_modules(LARKSPIRE_TRAY_HARNESS_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0)
+  add_executable(larkspire_tray_harness ${tray_e2e_dir}/tray_harness.cpp)
+  target_link_libraries(larkspire_tray_harness PRIVATE larkspire_host_tray larkspire_platform_tray
+    PkgConfig::LARKSPIRE_TRAY_HARNESS_DEPS)
+  foreach(scenario status_notifier_item notifications plain_notifications
+          refused_notifications no_notification_service xembed)
+    add_test(NAME host_tray_e2e_harness_${scenario}
+      COMMAND /usr/bin/python3 ${tray_e2e_dir}/run_e2e.py harness_${scenario}
+              --harness $<TARGET_FILE:larkspire_tray_harness>)
+    set_tests_properties(host_tray_e2e_harness_${scenario} PROPERTIES LABELS e2e TIMEOUT 300)
+  endforeach()
+endif()

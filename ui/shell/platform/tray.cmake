@@ -1,3 +1,19 @@
-# The monotonic clock and blocking sleep of the worker threads.
-add_library(larkspire_platform_clock STATIC ${CMAKE_CURRENT_LIST_DIR}/std_clock.cpp)
-target_link_libraries(larkspire_platform_clock PUBLIC larkspire_shell_includes)
+# The worker threads: their start, monotonic clock and blocking sleep.
+find_package(Threads REQUIRED)
+add_library(larkspire_platform_worker STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/std_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/worker_thread.cpp)
+target_link_libraries(larkspire_platform_worker PUBLIC larkspire_shell_includes Threads::Threads)
+
+# The tray (StatusNotifierItem with a dbusmenu menu, or the XEmbed area) and
+# desktop notifications.
+pkg_check_modules(LARKSPIRE_TRAY_DEPS REQUIRED IMPORTED_TARGET
+  gtk+-3.0 gio-2.0 dbusmenu-glib-0.4 libnotify)
+add_library(larkspire_platform_tray STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/linux/dbusmenu_menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_status_icon_tray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/libnotify_notifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/sni_tray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tray_factory.cpp)
+target_link_libraries(larkspire_platform_tray PUBLIC larkspire_shell_includes
+  PRIVATE PkgConfig::LARKSPIRE_TRAY_DEPS)

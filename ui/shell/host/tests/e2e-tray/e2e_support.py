@@ -1,0 +1,182 @@
+"""Processes, waiting and D-Bus calls for the tray scenarios."""
+import json
+import os
+import signal
+import subprocess
+import threading
+import time
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEADLINE = 30.0
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=DEADLINE, interval=0.05):
+    """Calls probe until it gives something true; fails after timeout seconds."""
+    end = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Process:
+    """A child process whose output lines (stdout and stderr) are collected."""
+
+    def __init__(self, name, argv, stdin=False, env=None):
+        self.name = name
+        self.out = []
+        self.err = []
+        self.lock = threading.Lock()
+        self.popen = subprocess.Popen(argv, stdin=subprocess.PIPE if stdin else subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                      text=True, encoding="utf-8", errors="replace", bufsize=1)
+        for stream, into in ((self.popen.stdout, self.out), (self.popen.stderr, self.err)):
+            threading.Thread(target=self._collect, args=(stream, into), daemon=True).start()
+
+    def _collect(self, stream, into):
+        for line in stream:
+            with self.lock:
+                into.append(line.rstrip("\n"))
+
+    def stdout_lines(self):
+        with self.lock:
+            return list(self.out)
+
+    def stderr_lines(self):
+        with self.lock:
+            return list(self.err)
+
+    def send(self, line):
+        self.popen.stdin.write(line + "\n")
+        self.popen.stdin.flush()
+
+    def wait_stdout(self, text, timeout=DEADLINE):
+        return wait_for(f"{self.name} to print {text!r}",
+                        lambda: text in self.stdout_lines(), timeout)
+
+    def wait_stderr(self, text, timeout=DEADLINE):
+        return wait_for(f"{self.name} to log {text!r}",
+                        lambda: text in self.stderr_lines(), timeout)
+
+    def wait_exit(self, timeout=DEADLINE):
+        try:
+            return self.popen.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{self.name} did not end")
+
+    def stop(self):
+        if self.popen.poll() is None:
+            self.popen.send_signal(signal.SIGTERM)
+            try:
+                self.popen.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.popen.kill()
+                self.popen.wait()
+
+    def dump(self):
+        return (f"--- {self.name} stdout\n" + "\n".join(self.stdout_lines()) +
+                f"\n--- {self.name} stderr\n" + "\n".join(self.stderr_lines()))
+
+
+class Doubles:
+    """The test tray host and notification service (tray_doubles.py)."""
+
+    def __init__(self, record, *flags):
+        self.record = record
+        self.process = Process("doubles", ["/usr/bin/python3", os.path.join(HERE, "tray_doubles.py"),
+                                           "--record", record, *flags])
+        wait_for("the doubles to be ready", lambda: self.events("ready"))
+
+    def events(self, kind=None):
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, encoding="utf-8") as f:
+            all_events = [json.loads(line) for line in f if line.strip()]
+        return [e for e in all_events if kind is None or e["event"] == kind]
+
+    def notifications(self):
+        return [(e["summary"], e["body"]) for e in self.events("notify")]
+
+    def wait_item(self):
+        return wait_for("an item to register", lambda: self.events("item"))[0]["service"]
+
+    def stop(self):
+        self.process.stop()
+
+
+class Bus:
+    def __init__(self):
+        self.conn = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+    def call(self, dest, path, iface, method, args=None, reply=None, timeout=10000):
+        result = self.conn.call_sync(dest, path, iface, method, args,
+                                     GLib.VariantType(reply) if reply else None,
+                                     Gio.DBusCallFlags.NONE, timeout, None)
+        return result.unpack() if result is not None else None
+
+    def properties(self, dest, path, iface):
+        return self.call(dest, path, "org.freedesktop.DBus.Properties", "GetAll",
+                         GLib.Variant("(s)", (iface,)), "(a{sv})")[0]
+
+    def item(self, service):
+        return self.properties(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem")
+
+    def tooltip(self, service):
+        return self.item(service)["ToolTip"][2]
+
+    def menu(self, service):
+        """The menu as (revision, [(id, label, enabled, separator)])."""
+        revision, (_root, _props, children) = self.call(
+            service, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+            GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))")
+        items = []
+        for number, props, _sub in children:
+            items.append((number, props.get("label", ""), props.get("enabled", True),
+                          props.get("type", "standard") == "separator"))
+        return revision, items
+
+    def menu_texts(self, service):
+        return [("---" if sep else label, enabled) for _n, label, enabled, sep in
+                self.menu(service)[1]]
+
+    def click(self, service, label):
+        for number, text, _enabled, _sep in self.menu(service)[1]:
+            if text == label:
+                self.call(service, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                          GLib.Variant("(isvu)", (number, "clicked", GLib.Variant("i", 0), 0)))
+                return
+        raise Failure("no menu item " + label)
+
+    def activate(self, service):
+        self.call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                  GLib.Variant("(ii)", (0, 0)))
+
+
+def pixel_argb(pixmaps, x, y):
+    width, height, data = pixmaps[0]
+    expect((width, height) == (32, 32), f"icon is {width}x{height}")
+    at = (y * 32 + x) * 4
+    return tuple(data[at:at + 4])
+
+
+def x_windows(name):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                           capture_output=True, text=True)
+    return found.stdout.split()

@@ -1,0 +1,133 @@
+// GtkStatusIcon is deprecated in GTK 3 but is the one XEmbed tray client GTK
+// has; it serves only where no StatusNotifierWatcher runs.
+#include "platform/linux/gtk_status_icon_tray.hpp"
+
+#include <cstring>
+#include <gtk/gtk.h>
+
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace larkspire::platform::linux_desktop {
+namespace {
+
+GdkPixbuf* pixbuf_of(std::span<const std::uint8_t> rgba) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, tray_image_side, tray_image_side);
+  if (pixbuf == nullptr) return nullptr;
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  constexpr std::size_t row_bytes = tray_image_side * 4;
+  for (std::size_t y = 0; y < tray_image_side && (y + 1) * row_bytes <= rgba.size(); ++y) {
+    std::memcpy(pixels + y * static_cast<std::size_t>(stride), rgba.data() + y * row_bytes,
+                row_bytes);
+  }
+  return pixbuf;
+}
+
+class StatusIconTray final : public Tray {
+public:
+  explicit StatusIconTray(TrayHandlers handlers) : handlers_(std::move(handlers)) {}
+
+  ~StatusIconTray() override {
+    if (menu_ != nullptr) gtk_widget_destroy(menu_);
+    if (icon_ != nullptr) g_object_unref(icon_);
+  }
+  StatusIconTray(const StatusIconTray&) = delete;
+  StatusIconTray& operator=(const StatusIconTray&) = delete;
+
+  std::expected<void, std::string> start(const TrayOptions& options) {
+    GdkPixbuf* pixbuf = pixbuf_of(options.image);
+    if (pixbuf == nullptr) return std::unexpected(std::string{"the tray image could not be made"});
+    icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
+    g_object_unref(pixbuf);
+    if (icon_ == nullptr) return std::unexpected(std::string{"the tray icon could not be created"});
+    gtk_status_icon_set_name(icon_, options.id.c_str());
+    gtk_status_icon_set_title(icon_, options.title.c_str());
+    gtk_status_icon_set_tooltip_text(icon_, options.tooltip.c_str());
+    // "activate" fires on the press and twice on a double click: act on the
+    // release of the first button instead.
+    g_signal_connect(icon_, "button-release-event", G_CALLBACK(&StatusIconTray::on_release), this);
+    g_signal_connect(icon_, "popup-menu", G_CALLBACK(&StatusIconTray::on_popup), this);
+    if (auto built = set_menu(options.menu); !built) return built;
+    gtk_status_icon_set_visible(icon_, TRUE);
+    return {};
+  }
+
+  void set_image(std::span<const std::uint8_t> rgba) override {
+    GdkPixbuf* pixbuf = pixbuf_of(rgba);
+    if (pixbuf == nullptr) return;
+    gtk_status_icon_set_from_pixbuf(icon_, pixbuf);
+    g_object_unref(pixbuf);
+  }
+
+  void set_tooltip(std::string_view text) override {
+    gtk_status_icon_set_tooltip_text(icon_, std::string{text}.c_str());
+  }
+
+  std::expected<void, std::string> set_menu(const std::vector<TrayMenuItem>& items) override {
+    if (menu_ != nullptr && items == items_) return {};
+    GtkWidget* menu = gtk_menu_new();
+    if (menu == nullptr) return std::unexpected(std::string{"the menu could not be created"});
+    g_object_ref_sink(menu);
+    for (const auto& entry : items) {
+      GtkWidget* item = entry.separator ? gtk_separator_menu_item_new()
+                                        : gtk_menu_item_new_with_label(entry.text.c_str());
+      if (item == nullptr) {
+        gtk_widget_destroy(menu);
+        g_object_unref(menu);
+        return std::unexpected(std::string{"a menu item could not be created"});
+      }
+      if (!entry.separator) {
+        gtk_widget_set_sensitive(item, entry.enabled ? TRUE : FALSE);
+        gtk_widget_set_name(item, entry.id.c_str());
+        g_signal_connect(item, "activate", G_CALLBACK(&StatusIconTray::on_item), this);
+      }
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    }
+    gtk_widget_show_all(menu);
+    if (menu_ != nullptr) {
+      gtk_widget_destroy(menu_);
+      g_object_unref(menu_);
+    }
+    menu_ = menu;
+    items_ = items;
+    return {};
+  }
+
+private:
+  static gboolean on_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<StatusIconTray*>(data);
+    if (event->button == 1 && event->type == GDK_BUTTON_RELEASE && self->handlers_.on_activate) {
+      self->handlers_.on_activate();
+    }
+    return FALSE;
+  }
+
+  static void on_popup(GtkStatusIcon*, guint, guint, gpointer data) {
+    auto* self = static_cast<StatusIconTray*>(data);
+    if (self->menu_ != nullptr) gtk_menu_popup_at_pointer(GTK_MENU(self->menu_), nullptr);
+  }
+
+  static void on_item(GtkMenuItem* item, gpointer data) {
+    auto* self = static_cast<StatusIconTray*>(data);
+    const std::string id = gtk_widget_get_name(GTK_WIDGET(item));
+    if (self->handlers_.on_menu_item) self->handlers_.on_menu_item(id);
+  }
+
+  TrayHandlers handlers_;
+  GtkStatusIcon* icon_ = nullptr;
+  GtkWidget* menu_ = nullptr;
+  std::vector<TrayMenuItem> items_;
+};
+
+} // namespace
+
+std::expected<std::unique_ptr<Tray>, std::string> create_status_icon_tray(TrayOptions options,
+                                                                          TrayHandlers handlers) {
+  auto tray = std::make_unique<StatusIconTray>(std::move(handlers));
+  if (auto started = tray->start(options); !started) return std::unexpected(started.error());
+  return tray;
+}
+
+} // namespace larkspire::platform::linux_desktop
+
+G_GNUC_END_IGNORE_DEPRECATIONS

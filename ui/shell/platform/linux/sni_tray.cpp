@@ -1,0 +1,263 @@
+#include "platform/linux/sni_tray.hpp"
+
+#include "platform/linux/dbusmenu_menu.hpp"
+#include "platform/linux/glib_handles.hpp"
+
+#include <atomic>
+#include <unistd.h>
+#include <vector>
+
+namespace larkspire::platform::linux_desktop {
+namespace {
+
+constexpr const char* item_path = "/StatusNotifierItem";
+constexpr const char* item_interface = "org.kde.StatusNotifierItem";
+constexpr const char* menu_path = "/MenuBar";
+constexpr const char* watcher_name = "org.kde.StatusNotifierWatcher";
+constexpr const char* watcher_path = "/StatusNotifierWatcher";
+constexpr int call_timeout_ms = 5000;
+
+constexpr const char* item_xml = R"(<node>
+  <interface name='org.kde.StatusNotifierItem'>
+    <property name='Category' type='s' access='read'/>
+    <property name='Id' type='s' access='read'/>
+    <property name='Title' type='s' access='read'/>
+    <property name='Status' type='s' access='read'/>
+    <property name='WindowId' type='i' access='read'/>
+    <property name='IconThemePath' type='s' access='read'/>
+    <property name='IconName' type='s' access='read'/>
+    <property name='IconPixmap' type='a(iiay)' access='read'/>
+    <property name='OverlayIconName' type='s' access='read'/>
+    <property name='OverlayIconPixmap' type='a(iiay)' access='read'/>
+    <property name='AttentionIconName' type='s' access='read'/>
+    <property name='AttentionIconPixmap' type='a(iiay)' access='read'/>
+    <property name='AttentionMovieName' type='s' access='read'/>
+    <property name='ToolTip' type='(sa(iiay)ss)' access='read'/>
+    <property name='ItemIsMenu' type='b' access='read'/>
+    <property name='Menu' type='o' access='read'/>
+    <method name='ContextMenu'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>
+    <method name='Activate'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>
+    <method name='SecondaryActivate'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>
+    <method name='Scroll'><arg name='delta' type='i' direction='in'/><arg name='orientation' type='s' direction='in'/></method>
+    <signal name='NewTitle'/>
+    <signal name='NewIcon'/>
+    <signal name='NewAttentionIcon'/>
+    <signal name='NewOverlayIcon'/>
+    <signal name='NewToolTip'/>
+    <signal name='NewStatus'><arg name='status' type='s'/></signal>
+  </interface>
+</node>)";
+
+// Item names must be unique per connection; a process may hold several.
+std::atomic<int> item_counter{0};
+
+GVariant* empty_pixmaps() {
+  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+}
+
+// The protocol's pixmaps are ARGB32 in network byte order.
+GVariant* pixmap_of(const std::vector<std::uint8_t>& argb) {
+  GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+  GVariant* pixmap = g_variant_new("(ii@ay)", tray_image_side, tray_image_side, bytes);
+  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &pixmap, 1);
+}
+
+std::vector<std::uint8_t> argb_of(std::span<const std::uint8_t> rgba) {
+  std::vector<std::uint8_t> argb(tray_image_bytes, 0);
+  for (std::size_t i = 0; i + 3 < rgba.size() && i + 3 < argb.size(); i += 4) {
+    argb[i] = rgba[i + 3];
+    argb[i + 1] = rgba[i];
+    argb[i + 2] = rgba[i + 1];
+    argb[i + 3] = rgba[i + 2];
+  }
+  return argb;
+}
+
+std::string error_text(const GErrorPtr& error, const char* fallback) {
+  return error ? std::string{error->message} : std::string{fallback};
+}
+
+class SniTray final : public Tray {
+public:
+  SniTray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers)
+      : bus_(G_DBUS_CONNECTION(g_object_ref(bus))), id_(std::move(options.id)),
+        title_(std::move(options.title)), tooltip_(std::move(options.tooltip)),
+        argb_(argb_of(options.image)), handlers_(std::move(handlers)),
+        menu_(menu_path, [this](std::string_view id) {
+          if (handlers_.on_menu_item) handlers_.on_menu_item(id);
+        }) {}
+
+  ~SniTray() override {
+    if (name_watch_ != 0) g_bus_unwatch_name(name_watch_);
+    if (registration_ != 0) g_dbus_connection_unregister_object(bus_.get(), registration_);
+    if (name_owned_) {
+      g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus", "ReleaseName",
+                             g_variant_new("(s)", bus_name_.c_str()), nullptr,
+                             G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    }
+  }
+  SniTray(const SniTray&) = delete;
+  SniTray& operator=(const SniTray&) = delete;
+
+  std::expected<void, std::string> start(const std::vector<TrayMenuItem>& menu) {
+    if (auto built = menu_.set_items(menu); !built) return built;
+
+    GError* raw = nullptr;
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(item_xml, &raw);
+    GErrorPtr error{raw};
+    if (node == nullptr) return std::unexpected(error_text(error, "bad item description"));
+    static const GDBusInterfaceVTable vtable{
+        &SniTray::on_method, &SniTray::on_get_property, nullptr, {}};
+    raw = nullptr;
+    registration_ = g_dbus_connection_register_object(bus_.get(), item_path, node->interfaces[0],
+                                                      &vtable, this, nullptr, &raw);
+    g_dbus_node_info_unref(node);
+    error.reset(raw);
+    if (registration_ == 0) return std::unexpected(error_text(error, "item not exported"));
+
+    bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
+                std::to_string(++item_counter);
+    if (auto owned = own_name(); !owned) return owned;
+    if (auto registered = register_with_watcher(); !registered) return registered;
+
+    // A panel that restarts brings a new watcher: register with it again.
+    name_watch_ = g_bus_watch_name_on_connection(
+        bus_.get(), watcher_name, G_BUS_NAME_WATCHER_FLAGS_NONE, &SniTray::on_watcher_appeared,
+        &SniTray::on_watcher_vanished, this, nullptr);
+    return {};
+  }
+
+  void set_image(std::span<const std::uint8_t> rgba) override {
+    argb_ = argb_of(rgba);
+    emit("NewIcon", nullptr);
+  }
+
+  void set_tooltip(std::string_view text) override {
+    tooltip_ = std::string{text};
+    emit("NewToolTip", nullptr);
+  }
+
+  std::expected<void, std::string> set_menu(const std::vector<TrayMenuItem>& items) override {
+    return menu_.set_items(items);
+  }
+
+private:
+  std::expected<void, std::string> own_name() {
+    GError* raw = nullptr;
+    GVariantPtr reply{g_dbus_connection_call_sync(
+        bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", bus_name_.c_str(), 4u /* do not queue */),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &raw)};
+    GErrorPtr error{raw};
+    if (!reply) return std::unexpected(error_text(error, "bus name refused"));
+    guint32 result = 0;
+    g_variant_get(reply.get(), "(u)", &result);
+    if (result != 1) return std::unexpected("bus name " + bus_name_ + " not granted");
+    name_owned_ = true;
+    return {};
+  }
+
+  std::expected<void, std::string> register_with_watcher() {
+    GError* raw = nullptr;
+    GVariantPtr reply{g_dbus_connection_call_sync(
+        bus_.get(), watcher_name, watcher_path, watcher_name, "RegisterStatusNotifierItem",
+        g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
+        nullptr, &raw)};
+    GErrorPtr error{raw};
+    if (!reply) return std::unexpected(error_text(error, "the tray host refused the item"));
+    return {};
+  }
+
+  void emit(const char* signal, GVariant* parameters) {
+    g_dbus_connection_emit_signal(bus_.get(), nullptr, item_path, item_interface, signal,
+                                  parameters, nullptr);
+  }
+
+  static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                        const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
+                        gpointer data) {
+    auto* self = static_cast<SniTray*>(data);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    // The host shows the exported menu itself; only a primary click acts.
+    if (g_strcmp0(method, "Activate") == 0 && self->handlers_.on_activate) {
+      self->handlers_.on_activate();
+    }
+  }
+
+  static GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                   const gchar* name, GError** error, gpointer data) {
+    const auto* self = static_cast<SniTray*>(data);
+    const std::string_view property{name};
+    if (property == "Category") return g_variant_new_string("ApplicationStatus");
+    if (property == "Id") return g_variant_new_string(self->id_.c_str());
+    if (property == "Title") return g_variant_new_string(self->title_.c_str());
+    if (property == "Status") return g_variant_new_string("Active");
+    if (property == "WindowId") return g_variant_new_int32(0);
+    if (property == "IconPixmap") return pixmap_of(self->argb_);
+    if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap") {
+      return empty_pixmaps();
+    }
+    if (property == "IconThemePath" || property == "IconName" || property == "OverlayIconName" ||
+        property == "AttentionIconName" || property == "AttentionMovieName") {
+      return g_variant_new_string("");
+    }
+    if (property == "ToolTip") {
+      return g_variant_new("(s@a(iiay)ss)", "", empty_pixmaps(), self->tooltip_.c_str(), "");
+    }
+    if (property == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+    if (property == "Menu") return g_variant_new_object_path(menu_path);
+    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
+    return nullptr;
+  }
+
+  static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+    auto* self = static_cast<SniTray*>(data);
+    if (!self->watcher_lost_) return;
+    self->watcher_lost_ = false;
+    g_dbus_connection_call(self->bus_.get(), watcher_name, watcher_path, watcher_name,
+                           "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", self->bus_name_.c_str()), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, nullptr, nullptr);
+  }
+
+  static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
+    static_cast<SniTray*>(data)->watcher_lost_ = true;
+  }
+
+  GObjectPtr<GDBusConnection> bus_;
+  std::string id_;
+  std::string title_;
+  std::string tooltip_;
+  std::vector<std::uint8_t> argb_;
+  TrayHandlers handlers_;
+  DbusmenuMenu menu_;
+  std::string bus_name_;
+  guint registration_ = 0;
+  guint name_watch_ = 0;
+  bool name_owned_ = false;
+  bool watcher_lost_ = false;
+};
+
+} // namespace
+
+bool status_notifier_watcher_present(GDBusConnection* bus) {
+  GVariantPtr reply{g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", watcher_name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
+      call_timeout_ms, nullptr, nullptr)};
+  if (!reply) return false;
+  gboolean present = FALSE;
+  g_variant_get(reply.get(), "(b)", &present);
+  return present != FALSE;
+}
+
+std::expected<std::unique_ptr<Tray>, std::string>
+create_status_notifier_tray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers) {
+  const std::vector<TrayMenuItem> menu = options.menu;
+  auto tray = std::make_unique<SniTray>(bus, std::move(options), std::move(handlers));
+  if (auto started = tray->start(menu); !started) return std::unexpected(started.error());
+  return tray;
+}
+
+} // namespace larkspire::platform::linux_desktop
