@@ -46,3 +46,14 @@ if(TARGET larkspire_platform_tray)
     set_tests_properties(host_tray_e2e_harness_${scenario} PROPERTIES LABELS e2e TIMEOUT 300)
   endforeach()
 endif()
+
+# What the watcher takes from the contract's snapshot record.
+if(TARGET larkspire_contract)
+  add_library(larkspire_host_tray_snapshot STATIC ${CMAKE_CURRENT_LIST_DIR}/snapshot_reading.cpp)
+  target_link_libraries(larkspire_host_tray_snapshot PUBLIC larkspire_host_tray larkspire_contract)
+  add_executable(larkspire_host_tray_snapshot_tests
+    ${tray_test_dir}/watcher_snapshot_reading_test.cpp)
+  target_link_libraries(larkspire_host_tray_snapshot_tests PRIVATE larkspire_host_tray_snapshot
+    GTest::gtest_main)
+  gtest_discover_tests(larkspire_host_tray_snapshot_tests PROPERTIES LABELS unit)
+endif()
