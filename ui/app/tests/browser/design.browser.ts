@@ -47,6 +47,7 @@ describe('palettes', () => {
 
   it.each(cases)('system %s, data-theme %s, forced colours %s', async (scheme, theme, forced) => {
     const view = await gallery({
+      viewport: { width: 1000, height: 1300 },
       colorScheme: scheme,
       forcedColors: forced ? 'active' : 'none',
       storage: theme === 'none' ? {} : { 'larkspire.theme': theme },
@@ -191,13 +192,22 @@ describe('fonts', () => {
 
 describe('breakpoints', () => {
   it.each([
-    [1000, 'row', 'side by side'],
-    [737, 'row', 'side by side'],
-    [736, 'column', 'stacked'],
-  ])('at %i px the body is a %s (%s)', async (width, direction) => {
+    [1000, 'row', true],
+    [737, 'row', true],
+    [736, 'column', false],
+  ])('at %i px the body is a %s; utility group at the bottom: %s', async (width, direction, atBottom) => {
     const view = await gallery({ viewport: { width, height: 700 } });
-    const body = await view.page.evaluate(() => getComputedStyle(document.querySelector('.lk-app__body')!).flexDirection);
-    expect(body).toBe(direction);
+    const layout = await view.page.evaluate(() => {
+      const nav = document.querySelector('.lk-nav')!.getBoundingClientRect();
+      const utility = document.getElementById('utility')!.getBoundingClientRect();
+      return {
+        direction: getComputedStyle(document.querySelector('.lk-app__body')!).flexDirection,
+        gapBelow: nav.bottom - utility.bottom,
+      };
+    });
+    expect(layout.direction).toBe(direction);
+    // Pushed down, only the nav's own padding (1rem) is left below the group.
+    expect(Math.round(layout.gapBelow) === 16).toBe(atBottom);
     await view.context.close();
   });
 

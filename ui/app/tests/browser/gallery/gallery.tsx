@@ -47,6 +47,15 @@ function Gallery() {
               </li>
             </ul>
           </div>
+          <div className="lk-nav__group" data-group="utility" id="utility">
+            <ul>
+              <li>
+                <button type="button" className="lk-nav__item">
+                  Settings
+                </button>
+              </li>
+            </ul>
+          </div>
         </nav>
         <main className="lk-app__pane" tabIndex={-1}>
           <h1 className="lk-headline lk-headline--hero" id="hero">
