@@ -1,6 +1,6 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
-import { licenceNoticesPlugin } from './build/licence-notices';
+import { licenceNoticesPlugin } from './build/licence-notices.ts';
 
 // The host embeds exactly what this build writes to dist: the document, one
 // script bundle, one style sheet and the two font files, each asset named

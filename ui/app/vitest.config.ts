@@ -1,6 +1,6 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-import { licenceNoticesPlugin } from './build/licence-notices';
+import { licenceNoticesPlugin } from './build/licence-notices.ts';
 
 // Times in unit tests are read in UTC whatever the machine says; the workers
 // inherit this environment.
