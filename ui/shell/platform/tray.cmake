@@ -17,3 +17,8 @@ add_library(larkspire_platform_tray STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/tray_factory.cpp)
 target_link_libraries(larkspire_platform_tray PUBLIC larkspire_shell_includes
   PRIVATE PkgConfig::LARKSPIRE_TRAY_DEPS)
+
+add_executable(larkspire_platform_worker_tests ${CMAKE_CURRENT_LIST_DIR}/tests/worker_thread_test.cpp)
+target_link_libraries(larkspire_platform_worker_tests PRIVATE larkspire_platform_worker
+  GTest::gtest_main)
+gtest_discover_tests(larkspire_platform_worker_tests PROPERTIES LABELS unit)
