@@ -72,6 +72,18 @@ public:
     return value;
   }
 
+  // Exactly `count` ASCII digits, whatever follows them.
+  std::optional<unsigned> fixed_digits(std::size_t count) noexcept {
+    if (s_.size() - pos_ < count) return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!is_digit(s_[pos_ + i])) return std::nullopt;
+      value = value * 10 + static_cast<unsigned>(s_[pos_ + i] - '0');
+    }
+    pos_ += count;
+    return value;
+  }
+
   // One or more digits: the first nine scaled to nanoseconds, the rest dropped.
   std::optional<std::uint32_t> fraction() noexcept {
     std::uint32_t nanoseconds = 0;
@@ -133,10 +145,10 @@ std::optional<std::int64_t> read_offset(Scanner& in) {
   } else {
     return std::nullopt;
   }
-  const auto hours = in.number(2, 2);
+  const auto hours = in.fixed_digits(2);
   if (!hours) return std::nullopt;
   in.skip_colons_and_space();
-  const auto minutes = in.number(2, 2);
+  const auto minutes = in.fixed_digits(2);
   if (!minutes || *hours > 23 || *minutes > 59) return std::nullopt;
   return sign *
          (static_cast<std::int64_t>(*hours) * 3600 + static_cast<std::int64_t>(*minutes) * 60);
