@@ -13,15 +13,25 @@ add_custom_command(
 add_library(larkspire_host_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/command_arguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lifecycle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picked_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/semantic_version.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_hooks.cpp
   ${bridge_script_cpp})
 target_link_libraries(larkspire_host_app PUBLIC larkspire_shell_includes larkspire_platform_log
-                      nlohmann_json::nlohmann_json)
+                      larkspire_platform_desktop_core nlohmann_json::nlohmann_json)
+if(LARKSPIRE_TEST_HOOKS)
+  target_compile_definitions(larkspire_host_app PRIVATE LARKSPIRE_TEST_HOOKS)
+endif()
 
 set(app_test_dir ${CMAKE_CURRENT_LIST_DIR}/tests)
 add_executable(larkspire_host_app_tests
   ${app_test_dir}/commands_test.cpp
-  ${app_test_dir}/picked_path_test.cpp)
+  ${app_test_dir}/lifecycle_test.cpp
+  ${app_test_dir}/main_window_test.cpp
+  ${app_test_dir}/picked_path_test.cpp
+  ${app_test_dir}/semantic_version_test.cpp)
 target_link_libraries(larkspire_host_app_tests PRIVATE larkspire_host_app GTest::gtest_main)
 gtest_discover_tests(larkspire_host_app_tests PROPERTIES LABELS unit)
 
@@ -29,4 +39,31 @@ if(LARKSPIRE_NODE)
   add_test(NAME host_bridge_script
            COMMAND ${LARKSPIRE_NODE} --test ${app_test_dir}/bridge_script.test.mjs)
   set_tests_properties(host_bridge_script PROPERTIES LABELS unit)
+endif()
+
+add_test(NAME host_embed_page COMMAND Python3::Interpreter ${app_test_dir}/embed_page_test.py)
+set_tests_properties(host_embed_page PROPERTIES LABELS unit)
+
+# The program's start-up: only with the embedded page (ui/app/page-build.cmake)
+# and the endpoint pipes.
+if(TARGET larkspire_page_files AND TARGET larkspire_endpoint)
+  add_library(larkspire_host_desktop STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/generated_context.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/invoke_handler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pipe_command_endpoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/run_desktop.cpp)
+  target_link_libraries(larkspire_host_desktop PUBLIC larkspire_host_app larkspire_page_files
+                        larkspire_platform_desktop larkspire_endpoint)
+  if(TARGET larkspire_contract)
+    target_link_libraries(larkspire_host_desktop PUBLIC larkspire_contract)
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tray_setup_stub.cpp)
+    target_sources(larkspire_host_desktop PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tray_setup_stub.cpp)
+  endif()
+  foreach(tray_part larkspire_host_tray_setup larkspire_host_tray larkspire_platform_tray
+                    larkspire_platform_worker)
+    if(TARGET ${tray_part})
+      target_link_libraries(larkspire_host_desktop PUBLIC ${tray_part})
+    endif()
+  endforeach()
 endif()

@@ -19,3 +19,33 @@ if(LARKSPIRE_NODE)
            COMMAND ${LARKSPIRE_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/tests/page_internals.test.mjs)
   set_tests_properties(platform_page_internals PROPERTIES LABELS unit)
 endif()
+
+target_sources(larkspire_platform_desktop_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page_serving.cpp)
+target_sources(larkspire_platform_desktop_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/tests/page_serving_test.cpp)
+
+# The GTK and WebKitGTK backend.
+pkg_check_modules(LARKSPIRE_DESKTOP_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json REQUIRED)
+set(page_internals_cpp ${CMAKE_CURRENT_BINARY_DIR}/page_internals.cpp)
+add_custom_command(
+  OUTPUT ${page_internals_cpp}
+  COMMAND Python3::Interpreter ${LARKSPIRE_EMBED_TEXT} ${CMAKE_CURRENT_LIST_DIR}/linux/page_internals.js
+          ${page_internals_cpp} larkspire::platform::desktop::page_internals_script
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/linux/page_internals.js ${LARKSPIRE_EMBED_TEXT}
+  COMMENT "Embedding the page-side call script")
+add_library(larkspire_platform_desktop STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/linux/fatal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/page_scheme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/stack_thread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/web_window.cpp
+  ${page_internals_cpp})
+target_link_libraries(larkspire_platform_desktop
+  PUBLIC larkspire_platform_desktop_core larkspire_platform_log Threads::Threads
+  PRIVATE PkgConfig::LARKSPIRE_DESKTOP_DEPS nlohmann_json::nlohmann_json)
+if(LARKSPIRE_TEST_HOOKS)
+  target_compile_definitions(larkspire_platform_desktop PRIVATE LARKSPIRE_TEST_HOOKS)
+endif()

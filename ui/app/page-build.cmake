@@ -1,0 +1,47 @@
+# Builds the page with npm into dist and turns dist into generated C++ (the
+# application context and the file table) for the program: one build command
+# gives a program with the current page inside.
+if(NOT LARKSPIRE_PAGE)
+  return()
+endif()
+if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/index.html)
+  message(STATUS "ui/app has no index.html yet: the page and the program are not built")
+  return()
+endif()
+find_program(LARKSPIRE_NPM npm)
+if(NOT LARKSPIRE_NPM)
+  message(STATUS "npm not found: the page and the program are not built")
+  return()
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(page_dir ${CMAKE_CURRENT_SOURCE_DIR})
+file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS
+  ${page_dir}/src/*.ts ${page_dir}/src/*.tsx ${page_dir}/src/*.css ${page_dir}/src/*.woff2
+  ${page_dir}/src/*.json)
+list(FILTER page_sources EXCLUDE REGEX "\\.(test|spec)\\.tsx?$")
+file(GLOB page_config CONFIGURE_DEPENDS ${page_dir}/*.ts ${page_dir}/*.json ${page_dir}/index.html)
+
+set(page_stamp ${CMAKE_CURRENT_BINARY_DIR}/page-build.stamp)
+add_custom_command(
+  OUTPUT ${page_stamp}
+  COMMAND ${LARKSPIRE_NPM} run build --silent
+  COMMAND ${CMAKE_COMMAND} -E touch ${page_stamp}
+  WORKING_DIRECTORY ${page_dir}
+  DEPENDS ${page_sources} ${page_config}
+  COMMENT "Building the page (npm run build)"
+  USES_TERMINAL)
+
+set(host_dir ${CMAKE_SOURCE_DIR}/ui/shell/host)
+set(generated_page_cpp ${CMAKE_CURRENT_BINARY_DIR}/generated_page.cpp)
+add_custom_command(
+  OUTPUT ${generated_page_cpp}
+  COMMAND Python3::Interpreter ${host_dir}/embed_page.py ${host_dir}/application_identity.json
+          ${page_dir}/dist ${generated_page_cpp}
+  DEPENDS ${page_stamp} ${host_dir}/embed_page.py ${host_dir}/application_identity.json
+  COMMENT "Embedding the page files")
+
+add_library(larkspire_page_files STATIC ${generated_page_cpp})
+target_include_directories(larkspire_page_files PUBLIC ${CMAKE_SOURCE_DIR}/ui/shell)
+# The generated arrays are large and need no warnings of their own.
+set_source_files_properties(${generated_page_cpp} PROPERTIES COMPILE_OPTIONS "-w")

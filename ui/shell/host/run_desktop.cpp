@@ -1,0 +1,28 @@
+#include "host/commands.hpp"
+#include "host/generated_context.hpp"
+#include "host/lifecycle.hpp"
+#include "host/tray_setup.hpp"
+#include "platform/fatal.hpp"
+#include "platform/stack_thread.hpp"
+
+#include <optional>
+
+namespace larkspire::host {
+
+std::expected<void, std::string> setup_app(platform::AppHandle app) {
+  return setup_in_order(app, setup_tray_and_threads);
+}
+
+void run_desktop() {
+  std::optional<platform::AppContext> context;
+  auto built = platform::run_on_thread_with_stack(context_thread_stack_bytes,
+                                                  [&context] { context = generated_context(); });
+  if (!built) platform::fatal("unable to create thread with 8MiB stack");
+
+  auto builder = desktop_app_builder(invoke_handler(), setup_app);
+  auto app = platform::build_application(builder.take_config(), *context);
+  if (!app) platform::fatal("the desktop application could not start: " + app.error());
+  (*app)->run(on_run_event);
+}
+
+} // namespace larkspire::host

@@ -1,0 +1,220 @@
+// The desktop application on GTK 3 and WebKitGTK 4.1.
+#include "platform/app_builder.hpp"
+#include "platform/fatal.hpp"
+#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/gtk_picker.hpp"
+#include "platform/linux/page_internals.hpp"
+#include "platform/linux/page_scheme.hpp"
+#include "platform/linux/web_window.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <gtk/gtk.h>
+#include <map>
+#include <memory>
+#include <webkit2/webkit2.h>
+
+namespace larkspire::platform::desktop {
+namespace {
+
+class DesktopApp final : public Application, public std::enable_shared_from_this<DesktopApp> {
+public:
+  DesktopApp(AppConfig config, AppContext context)
+      : config_(std::move(config)), context_(context) {}
+
+  std::expected<void, std::string> build() {
+    std::string id(context_.identifier);
+    if (!g_application_id_is_valid(id.c_str())) {
+      return std::unexpected("the application identifier " + id + " is not valid");
+    }
+    // Two instances run side by side: no single-instance rule.
+    application_ = gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE);
+    g_set_application_name(std::string(context_.product_name).c_str());
+
+    for (Plugin plugin : config_.plugins) {
+      switch (plugin) {
+      case Plugin::notification:
+        break; // the notifier talks to the desktop on its own
+      case Plugin::dialog:
+        picker_ = std::make_unique<GtkPicker>();
+        break;
+      }
+    }
+
+    web_context_ = webkit_web_context_new();
+    // The page shows what the endpoint reports: its renderer gets no more of
+    // the system than it needs.
+    webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
+    register_page_scheme(web_context_, context_);
+
+    settings_ = webkit_settings_new();
+    // Software rendering draws the page correctly here and costs far less memory.
+    webkit_settings_set_hardware_acceleration_policy(settings_,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+#ifdef LARKSPIRE_TEST_HOOKS
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings_, TRUE);
+#endif
+
+    g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);
+    g_signal_connect(application_, "window-removed", G_CALLBACK(on_window_removed), this);
+    return {};
+  }
+
+  [[noreturn]] void run(RunEventCallback on_run_event) {
+    on_run_event_ = std::move(on_run_event);
+    int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
+    ended_ = true;
+    std::fflush(nullptr);
+    // The worker threads still run: end without running destructors under them.
+    std::_Exit(exit_code_.value_or(status));
+  }
+
+  std::shared_ptr<Window> get_window(std::string_view label) override {
+    auto it = windows_.find(std::string(label));
+    return it == windows_.end() ? nullptr : it->second;
+  }
+
+  std::expected<std::shared_ptr<Window>, std::string>
+  build_window(const WindowOptions& options) override {
+    if (windows_.contains(options.label)) {
+      return std::unexpected("a window labelled " + options.label + " exists already");
+    }
+    auto self = weak_from_this();
+    WebWindowParts parts{
+        application_,
+        web_context_,
+        settings_,
+        {std::string(page_internals_script)},
+        [self](CommandCall& call) {
+          if (auto app = self.lock()) app->dispatch(call);
+        },
+        [self](const std::string& label) {
+          if (auto app = self.lock()) app->forget_window(label);
+        },
+    };
+    auto window = WebWindow::create(options, std::move(parts));
+    if (!window) return std::unexpected(window.error());
+    windows_[options.label] = *window;
+    return std::shared_ptr<Window>(*window);
+  }
+
+  Picker* picker() override {
+    return picker_.get();
+  }
+
+  std::expected<void, std::string> post_to_main_thread(std::function<void()> task) override {
+    if (ended_) return std::unexpected(std::string("the application has ended"));
+    auto* owned = new std::function<void()>(std::move(task));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        owned, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    return {};
+  }
+
+  void exit(int code) override {
+    auto self = shared_from_this();
+    (void)post_to_main_thread([self, code] { self->request_exit(code); });
+  }
+
+private:
+  void dispatch(CommandCall& call) {
+    std::string name = call.name;
+    bool handled = config_.command_handler && config_.command_handler(*this, call);
+    if (!handled) call.responder.reject(command_not_found_text(name));
+  }
+
+  void forget_window(const std::string& label) {
+    auto it = windows_.find(label);
+    if (it == windows_.end()) return;
+    // Released later: the window may still be on the stack of its own signal.
+    auto released = std::move(it->second);
+    windows_.erase(it);
+    (void)post_to_main_thread([released] {});
+  }
+
+  void emit(RunEvent& event) {
+    if (on_run_event_) on_run_event_(*this, event);
+  }
+
+  void request_exit(std::optional<int> code) {
+    if (ended_) return;
+    RunEvent request(RunEvent::Kind::exit_requested, code);
+    emit(request);
+    if (request.exit_prevented()) return;
+    exit_code_ = code.value_or(0);
+    RunEvent last(RunEvent::Kind::exit, exit_code_);
+    emit(last);
+    ended_ = true;
+    g_application_quit(G_APPLICATION(application_));
+  }
+
+  static void on_activate(GApplication* application, gpointer data) {
+    auto* app = static_cast<DesktopApp*>(data);
+    if (app->activated_) return;
+    app->activated_ = true;
+    // The process outlives its windows; only an exit request ends it.
+    g_application_hold(application);
+    if (app->context_.default_window_icon.size() == window_icon_bytes) {
+      GBytes* raw = g_bytes_new_static(app->context_.default_window_icon.data(), window_icon_bytes);
+      GdkPixbuf* icon =
+          gdk_pixbuf_new_from_bytes(raw, GDK_COLORSPACE_RGB, TRUE, 8, window_icon_side,
+                                    window_icon_side, window_icon_side * 4);
+      g_bytes_unref(raw);
+      gtk_window_set_default_icon(icon);
+      g_object_unref(icon);
+    }
+    if (app->config_.setup) {
+      auto done = app->config_.setup(app->shared_from_this());
+      if (!done) fatal("Failed to setup app: " + done.error());
+    }
+    RunEvent ready(RunEvent::Kind::ready, std::nullopt);
+    app->emit(ready);
+  }
+
+  static void on_window_removed(GtkApplication* application, GtkWindow*, gpointer data) {
+    auto* app = static_cast<DesktopApp*>(data);
+    if (gtk_application_get_windows(application) == nullptr) app->request_exit(std::nullopt);
+  }
+
+  AppConfig config_;
+  AppContext context_;
+  GtkApplication* application_ = nullptr;
+  WebKitWebContext* web_context_ = nullptr;
+  WebKitSettings* settings_ = nullptr;
+  std::unique_ptr<GtkPicker> picker_;
+  std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
+  RunEventCallback on_run_event_;
+  std::atomic<bool> ended_ = false;
+  std::optional<int> exit_code_;
+  bool activated_ = false;
+};
+
+class Runnable final : public RunnableApp {
+public:
+  explicit Runnable(std::shared_ptr<DesktopApp> app) : app_(std::move(app)) {}
+  [[noreturn]] void run(RunEventCallback on_run_event) override {
+    app_->run(std::move(on_run_event));
+  }
+
+private:
+  std::shared_ptr<DesktopApp> app_;
+};
+
+} // namespace
+} // namespace larkspire::platform::desktop
+
+namespace larkspire::platform {
+
+std::expected<std::unique_ptr<RunnableApp>, std::string> build_application(AppConfig config,
+                                                                           AppContext context) {
+  auto app = std::make_shared<desktop::DesktopApp>(std::move(config), context);
+  if (auto built = app->build(); !built) return std::unexpected(built.error());
+  return std::make_unique<desktop::Runnable>(std::move(app));
+}
+
+} // namespace larkspire::platform

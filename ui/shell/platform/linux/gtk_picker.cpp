@@ -1,0 +1,47 @@
+#include "platform/linux/gtk_picker.hpp"
+
+#include "platform/linux/gobject_ptr.hpp"
+
+#include <gtk/gtk.h>
+#include <memory>
+
+namespace larkspire::platform::desktop {
+namespace {
+
+struct PendingPick {
+  GtkFileChooserNative* dialog;
+  std::function<void(PickResult)> done;
+};
+
+PickResult result_of(GtkFileChooser* chooser) {
+  if (CharPtr path{gtk_file_chooser_get_filename(chooser)}; path) {
+    return PickedPath{path.get()};
+  }
+  if (CharPtr uri{gtk_file_chooser_get_uri(chooser)}; uri) return PickedUri{uri.get()};
+  return PickedNothing{};
+}
+
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<PendingPick> pending(static_cast<PendingPick*>(data));
+  PickResult result = PickedNothing{};
+  if (response == GTK_RESPONSE_ACCEPT) result = result_of(GTK_FILE_CHOOSER(dialog));
+  g_signal_handlers_disconnect_by_data(dialog, data);
+  gtk_native_dialog_destroy(dialog);
+  g_object_unref(pending->dialog);
+  pending->done(std::move(result));
+}
+
+} // namespace
+
+void GtkPicker::pick(const PickRequest& request, std::function<void(PickResult)> done) {
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      request.title.c_str(), nullptr,
+      request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+      nullptr, nullptr);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
+  auto* pending = new PendingPick{dialog, std::move(done)};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+} // namespace larkspire::platform::desktop

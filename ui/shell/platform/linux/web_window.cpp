@@ -1,0 +1,221 @@
+#include "platform/linux/web_window.hpp"
+
+#include "platform/linux/gobject_ptr.hpp"
+#include "platform/page_serving.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace larkspire::platform::desktop {
+namespace {
+
+constexpr const char* message_channel = "larkspire";
+
+std::string text_of(JSCValue* value) {
+  CharPtr text{jsc_value_to_string(value)};
+  return text ? std::string(text.get()) : std::string();
+}
+
+// The argument object as JSON; "{}" when the page passed none.
+std::string arguments_of(JSCValue* message) {
+  ObjectPtr<JSCValue> args{jsc_value_object_get_property(message, "args")};
+  if (!args || jsc_value_is_undefined(args.get()) || jsc_value_is_null(args.get())) return "{}";
+  CharPtr json{jsc_value_to_json(args.get(), 0)};
+  return json ? std::string(json.get()) : std::string("null");
+}
+
+// The page's promise settles with the wrapper's value, or rejects with its
+// text (a reply error would reach the page as an Error object instead).
+Responder::Send replier(JSCValue* message, WebKitScriptMessageReply* reply) {
+  auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
+  webkit_script_message_reply_ref(reply);
+  auto owned = std::shared_ptr<WebKitScriptMessageReply>(reply, webkit_script_message_reply_unref);
+  auto owned_context = std::shared_ptr<JSCContext>(context, g_object_unref);
+  return [owned, owned_context](Answer answer) {
+    std::string wrapper = answer.ok ? "{\"ok\":" + answer.payload + "}"
+                                    : "{\"err\":" + nlohmann::json(answer.payload).dump() + "}";
+    ObjectPtr<JSCValue> value{jsc_value_new_from_json(owned_context.get(), wrapper.c_str())};
+    if (value) {
+      webkit_script_message_reply_return_value(owned.get(), value.get());
+    } else {
+      webkit_script_message_reply_return_error_message(owned.get(), "unreadable answer");
+    }
+  };
+}
+
+} // namespace
+
+WebWindow::WebWindow(std::string label, WebWindowParts parts)
+    : label_(std::move(label)), parts_(std::move(parts)),
+      calls_([this](CommandCall& call) { parts_.dispatch(call); }) {
+  calls_.after_each_answer([this] {
+    if (destroy_pending_) destroy_now();
+  });
+}
+
+WebWindow::~WebWindow() {
+  if (content_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(content_, this);
+    g_object_unref(content_);
+  }
+}
+
+std::expected<std::shared_ptr<WebWindow>, std::string>
+WebWindow::create(const WindowOptions& options, WebWindowParts parts) {
+  std::shared_ptr<WebWindow> window(new WebWindow(options.label, std::move(parts)));
+  if (auto built = window->build(options); !built) return std::unexpected(built.error());
+  return window;
+}
+
+std::expected<void, std::string> WebWindow::build(const WindowOptions& options) {
+  content_ = webkit_user_content_manager_new();
+  for (const auto& scripts : {parts_.framework_scripts, options.initialization_scripts}) {
+    for (const auto& source : scripts) {
+      WebKitUserScript* script =
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content_, script);
+      webkit_user_script_unref(script);
+    }
+  }
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          content_, message_channel, nullptr)) {
+    return std::unexpected(std::string("the page's message channel could not be registered"));
+  }
+  g_signal_connect(content_, "script-message-with-reply-received::larkspire",
+                   G_CALLBACK(on_message), this);
+
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts_.web_context,
+                                            "user-content-manager", content_, "settings",
+                                            parts_.settings, nullptr));
+  if (view == nullptr) return std::unexpected(std::string("the web view could not be made"));
+  web_view_ = WEBKIT_WEB_VIEW(view);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  gtk_widget_set_size_request(view, options.min_width, options.min_height);
+
+  window_ = gtk_application_window_new(parts_.application);
+  gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), options.width, options.height);
+  gtk_container_add(GTK_CONTAINER(window_), view);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_widget_destroyed), this);
+
+  webkit_web_view_load_uri(web_view_, app_url(options.page).c_str());
+  gtk_widget_show_all(window_);
+  return {};
+}
+
+std::expected<void, std::string> WebWindow::alive() const {
+  if (window_ == nullptr) return std::unexpected(std::string("the window is gone"));
+  return {};
+}
+
+std::expected<void, std::string> WebWindow::show() {
+  auto ok = alive();
+  if (ok) gtk_widget_show(window_);
+  return ok;
+}
+
+std::expected<void, std::string> WebWindow::unminimize() {
+  auto ok = alive();
+  if (ok) gtk_window_deiconify(GTK_WINDOW(window_));
+  return ok;
+}
+
+std::expected<void, std::string> WebWindow::set_focus() {
+  auto ok = alive();
+  if (ok) gtk_window_present(GTK_WINDOW(window_));
+  return ok;
+}
+
+std::expected<void, std::string> WebWindow::destroy() {
+  if (auto ok = alive(); !ok) return ok;
+  // A call being answered finishes first; the window goes right after.
+  if (calls_.busy()) {
+    destroy_pending_ = true;
+  } else {
+    destroy_now();
+  }
+  return {};
+}
+
+void WebWindow::destroy_now() {
+  destroy_pending_ = false;
+  calls_.drop_held();
+  if (window_ != nullptr) gtk_widget_destroy(window_);
+}
+
+std::expected<void, std::string>
+WebWindow::on_window_event(std::function<void(Window&, WindowEvent&)> handler) {
+  if (auto ok = alive(); !ok) return ok;
+  handler_ = std::move(handler);
+  return {};
+}
+
+gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  if (!window->handler_) return FALSE; // the default: the window is destroyed
+  WindowEvent event(WindowEvent::Kind::close_requested);
+  window->handler_(*window, event);
+  return event.close_prevented() ? TRUE : FALSE;
+}
+
+void WebWindow::on_widget_destroyed(GtkWidget*, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  window->window_ = nullptr;
+  window->web_view_ = nullptr;
+  window->calls_.drop_held();
+  if (window->handler_) {
+    WindowEvent event(WindowEvent::Kind::destroyed);
+    window->handler_(*window, event);
+  }
+  window->parts_.on_destroyed(window->label_);
+}
+
+gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
+                               WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<WebWindow*>(self)->receive(message, reply);
+  return TRUE;
+}
+
+void WebWindow::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+  Responder::Send send = replier(message, reply);
+  auto refuse = [&](const char* text) { Responder(std::move(send)).reject(text); };
+  // Only the application's own document may call the host.
+  const char* uri = web_view_ != nullptr ? webkit_web_view_get_uri(web_view_) : nullptr;
+  if (uri == nullptr || !is_app_url(uri)) {
+    return refuse("calls are accepted from the application's own page only");
+  }
+  if (!jsc_value_is_object(message)) return refuse("a command call must be an object");
+  ObjectPtr<JSCValue> name{jsc_value_object_get_property(message, "cmd")};
+  if (!name || !jsc_value_is_string(name.get())) {
+    return refuse("a command call must name its command");
+  }
+  calls_.push(text_of(name.get()), arguments_of(message), std::move(send));
+}
+
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+  case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && is_app_url(uri)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
+GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr; // no page opens a window of its own
+}
+
+} // namespace larkspire::platform::desktop
