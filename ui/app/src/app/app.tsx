@@ -1,0 +1,107 @@
+import { useCallback, useMemo, useRef, useState } from 'react';
+import type { FindingsResponseBody } from '../contract/page-json';
+import { ErrorBoundary } from '../failure/error-boundary';
+import { AppShell } from '../shell/app-shell';
+import { useCopyHandoff } from './copy-handoff';
+import { FirstScreen } from './first-screen';
+import { usePollingChain } from './polling-chain';
+import type { ReadingState } from './reading-state';
+import { useScanFlows } from './scan-flows';
+import type { ErrorCode, Source } from './source';
+
+export interface AppProps {
+  source: Source;
+}
+
+/** The scanning question's stored answer: "ok" or the error code. */
+export type Controllable = 'ok' | ErrorCode;
+
+// Everything that outlives a render lives here, outside the error boundary,
+// so a failure to draw never stops the reads.
+export function App({ source }: AppProps) {
+  const [state, setState] = useState<ReadingState | undefined>(undefined);
+  const [reading, setReading] = useState(false);
+  const consecutiveFailures = useRef(0);
+  const [findings, setFindings] = useState<FindingsResponseBody | undefined>(undefined);
+  const findingsAsked = useRef(false);
+  const [controllable, setControllable] = useState<Controllable | undefined>(undefined);
+  const controllableStored = useRef(false);
+  const { scan, startScanFlow, cancelScanFlow } = useScanFlows(source);
+  const handoff = useCopyHandoff();
+
+  const readStatus = useCallback(async () => {
+    setReading(true);
+    try {
+      const answer = await source.read();
+      if (answer.kind === 'snapshot') {
+        consecutiveFailures.current = 0;
+        setState({ kind: 'snapshot', snapshot: answer.snapshot });
+      } else {
+        consecutiveFailures.current += 1;
+        setState({ kind: 'unreachable', reason: answer.reason });
+      }
+    } finally {
+      setReading(false);
+    }
+  }, [source]);
+
+  usePollingChain(readStatus, consecutiveFailures);
+
+  const storeControllable = useCallback((answer: Controllable) => {
+    controllableStored.current = true;
+    setControllable(answer);
+  }, []);
+
+  const enterArea = useCallback(
+    (id: string) => {
+      if (id === 'scanning' && !controllableStored.current) {
+        if (source.controllable === undefined) {
+          storeControllable('no-endpoint');
+        } else {
+          void source.controllable().then((answer) => {
+            // The first answer to arrive is kept for the page's life.
+            if (!controllableStored.current) storeControllable(answer.kind === 'ok' ? 'ok' : answer.reason);
+          });
+        }
+      }
+      if (id === 'detection' && !findingsAsked.current && source.readFindings !== undefined) {
+        findingsAsked.current = true;
+        void source.readFindings().then((answer) => {
+          if (answer.kind === 'findings') setFindings(answer.findings);
+        });
+      }
+    },
+    [source, storeControllable],
+  );
+
+  const onRefresh = useCallback(() => void readStatus(), [readStatus]);
+  const onStartScan = useCallback((directory: boolean) => void startScanFlow(directory), [startScanFlow]);
+  const onCancelScan = useCallback(() => void cancelScanFlow(), [cancelScanFlow]);
+
+  const snapshotJson = useMemo(
+    () => (state?.kind === 'snapshot' ? JSON.stringify(state.snapshot, null, 2) : undefined),
+    [state],
+  );
+
+  if (state === undefined) return <FirstScreen />;
+
+  const canStart = source.pickScanTarget !== undefined && source.startScan !== undefined;
+  const canCancel = source.cancelScan !== undefined && scan?.state === 'running';
+  return (
+    <ErrorBoundary snapshotJson={snapshotJson}>
+      <AppShell
+        state={state}
+        now={Date.now()}
+        handoff={handoff}
+        findings={findings}
+        scan={scan}
+        controllable={controllable}
+        onStartScan={canStart ? onStartScan : undefined}
+        onCancelScan={canCancel ? onCancelScan : undefined}
+        onAreaChange={enterArea}
+        onRefresh={onRefresh}
+        reading={reading}
+      />
+    </ErrorBoundary>
+  );
+}

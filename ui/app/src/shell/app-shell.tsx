@@ -1,0 +1,103 @@
+import { useEffect, useRef, useState } from 'react';
+import type { FindingsResponseBody, ScanProgressBody } from '../contract/page-json';
+import type { CopyHandoff } from '../areas/support/handoff-labels';
+import { announcementOf, contactAnnouncement, type AnnouncementKey } from '../app/announcements';
+import { applyContractCheck } from '../app/contract-check';
+import type { ReadingState } from '../app/reading-state';
+import { defaultLocale } from '../shared/locale';
+import { applyTheme, readTheme, type Theme } from '../theme/theme';
+import { AreaNav } from './area-nav';
+import { areaList, findArea, type Area } from './area-list';
+import { PaneContent } from './pane-content';
+import type { PaneOptions } from './render-area';
+import { TopBar } from './top-bar';
+
+export interface AppShellProps {
+  state: ReadingState;
+  now: number;
+  handoff?: CopyHandoff;
+  findings?: FindingsResponseBody;
+  scan?: ScanProgressBody;
+  controllable?: string;
+  onStartScan?: (directory: boolean) => void;
+  onCancelScan?: () => void;
+  onAreaChange?: (id: string) => void;
+  onRefresh?: () => void;
+  reading: boolean;
+}
+
+export function AppShell(props: AppShellProps) {
+  const { state, onAreaChange } = props;
+  const [currentId, setCurrentId] = useState<string>('overview');
+  const [theme, setTheme] = useState<Theme>(() => readTheme());
+  const [announcement, setAnnouncement] = useState('');
+  const previousKey = useRef<AnnouncementKey | undefined>(undefined);
+  const previousArea = useRef<string | undefined>(undefined);
+  const pane = useRef<HTMLElement>(null);
+
+  const checked = applyContractCheck(state);
+  // While nothing readable is held every capability area counts as not reported.
+  const areas = areaList(checked.kind === 'snapshot' ? checked.snapshot : undefined);
+  const current = findArea(areas, currentId) ?? (areas[0] as Area);
+
+  useEffect(() => {
+    onAreaChange?.(current.id);
+  }, [current.id, onAreaChange]);
+
+  useEffect(() => {
+    applyTheme(theme);
+  }, [theme]);
+
+  useEffect(() => {
+    const key = announcementOf(applyContractCheck(state));
+    const text = contactAnnouncement(previousKey.current, key);
+    previousKey.current = key;
+    if (text !== undefined) setAnnouncement(text);
+  }, [state]);
+
+  // Only a change of area moves the focus; status reads never do.
+  useEffect(() => {
+    if (previousArea.current === undefined) {
+      previousArea.current = current.id;
+      return;
+    }
+    if (previousArea.current !== current.id) {
+      previousArea.current = current.id;
+      pane.current?.focus();
+    }
+  }, [current.id]);
+
+  const options: PaneOptions = {
+    now: props.now,
+    locale: defaultLocale,
+    onNavigate: setCurrentId,
+    onRefresh: props.onRefresh,
+    reading: props.reading,
+    findings: props.findings,
+    scan: props.scan,
+    controllable: props.controllable,
+    onStartScan: props.onStartScan,
+    onCancelScan: props.onCancelScan,
+    handoff: props.handoff,
+    theme,
+    onThemeChange: setTheme,
+  };
+
+  return (
+    <div className="lk-app">
+      <div className="lk-app__live" role="status" aria-live="assertive" aria-atomic="true">
+        {announcement}
+      </div>
+      <a className="lk-app__skip" href="#lk-pane">
+        Skip to content
+      </a>
+      <TopBar onRefresh={props.onRefresh} reading={props.reading} />
+      <div className="lk-app__body">
+        <AreaNav areas={areas} current={current.id} onChoose={setCurrentId} />
+        <main id="lk-pane" className="lk-app__pane" tabIndex={-1} aria-label={current.label} ref={pane}>
+          <PaneContent state={checked} area={current} options={options} />
+        </main>
+      </div>
+    </div>
+  );
+}
