@@ -44,22 +44,30 @@ endif()
 add_test(NAME host_embed_page COMMAND Python3::Interpreter ${app_test_dir}/embed_page_test.py)
 set_tests_properties(host_embed_page PROPERTIES LABELS unit)
 
+# The commands' endpoint over the pipes.
+if(TARGET larkspire_endpoint)
+  add_library(larkspire_host_pipe_endpoint STATIC ${CMAKE_CURRENT_LIST_DIR}/pipe_command_endpoint.cpp)
+  target_link_libraries(larkspire_host_pipe_endpoint PUBLIC larkspire_host_app larkspire_endpoint)
+
+  add_executable(larkspire_host_pipe_tests ${app_test_dir}/pipe_command_endpoint_test.cpp)
+  target_link_libraries(larkspire_host_pipe_tests PRIVATE larkspire_host_pipe_endpoint
+                        GTest::gtest_main)
+  gtest_discover_tests(larkspire_host_pipe_tests PROPERTIES LABELS unit)
+endif()
+
 # The program's start-up: only with the embedded page (ui/app/page-build.cmake)
 # and the endpoint pipes.
-if(TARGET larkspire_page_files AND TARGET larkspire_endpoint)
+if(TARGET larkspire_page_files AND TARGET larkspire_host_pipe_endpoint)
   add_library(larkspire_host_desktop STATIC
     ${CMAKE_CURRENT_LIST_DIR}/generated_context.cpp
     ${CMAKE_CURRENT_LIST_DIR}/invoke_handler.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pipe_command_endpoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_desktop.cpp)
-  target_link_libraries(larkspire_host_desktop PUBLIC larkspire_host_app larkspire_page_files
-                        larkspire_platform_desktop larkspire_endpoint)
-  if(TARGET larkspire_contract)
-    target_link_libraries(larkspire_host_desktop PUBLIC larkspire_contract)
-  endif()
+  target_link_libraries(larkspire_host_desktop PUBLIC larkspire_host_pipe_endpoint
+                        larkspire_page_files larkspire_platform_desktop)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tray_setup_stub.cpp)
     target_sources(larkspire_host_desktop PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tray_setup_stub.cpp)
   endif()
+  # The tray's set-up and its parts, as far as they are built.
   foreach(tray_part larkspire_host_tray_setup larkspire_host_tray larkspire_platform_tray
                     larkspire_platform_worker)
     if(TARGET ${tray_part})

@@ -1,0 +1,65 @@
+// Test-only page script for the end-to-end run: calls every bridge method,
+// tries an inline script, a new window and a foreign navigation, and reports
+// each outcome as one console line starting "lk-e2e ".
+(function () {
+  'use strict';
+  const report = (what, value) => console.log('lk-e2e ' + what + ' ' + JSON.stringify(value));
+  if (location.origin !== 'larkspire://app') {
+    report('foreign-document', location.href);
+    return;
+  }
+  const settle = (promise) =>
+    promise.then(
+      (value) => ({ ok: true, value: value }),
+      (reason) => ({ ok: false, reason: reason, type: typeof reason }),
+    );
+  const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  async function run() {
+    const bridge = window.__larkspire;
+    const descriptor = Object.getOwnPropertyDescriptor(window, '__larkspire');
+    report('bridge', {
+      type: typeof bridge,
+      frozen: Object.isFrozen(bridge),
+      writable: descriptor && descriptor.writable,
+      methods: Object.keys(bridge || {}).sort(),
+    });
+
+    report('getStatusSnapshot', await settle(bridge.getStatusSnapshot()));
+    report('getFindings', await settle(bridge.getFindings()));
+    report('controlReachable', await settle(bridge.controlReachable()));
+    const started = await settle(bridge.startScan('/etc/hostname', false));
+    report('startScan', started);
+    const jobId = started.ok && started.value ? started.value.job_id : 'no-job';
+    report('scanProgress', await settle(bridge.scanProgress(jobId)));
+    report('cancelScan', await settle(bridge.cancelScan(jobId)));
+    report('unknownCommand', await settle(window.__LARKSPIRE_INTERNALS__.invoke('no_such_command')));
+    report('argumentError', await settle(bridge.getFindings(2.5)));
+
+    let violation = null;
+    document.addEventListener('securitypolicyviolation', (event) => {
+      violation = event.violatedDirective;
+    });
+    const inline = document.createElement('script');
+    inline.textContent = 'window.__lkInlineRan = true;';
+    document.head.appendChild(inline);
+    for (let i = 0; i < 50 && violation === null; i++) await tick();
+    report('inlineScript', { ran: window.__lkInlineRan === true, violation: violation });
+
+    report('windowOpen', { opened: window.open('https://example.com/') !== null });
+
+    // Picking waits for the test to answer the dialog.
+    report('pickScanTarget-open', true);
+    report('pickScanTarget', await settle(bridge.pickScanTarget(false)));
+
+    const before = location.href;
+    location.href = 'https://example.com/';
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    report('navigation', { before: before, after: location.href });
+    report('done', true);
+  }
+
+  window.addEventListener('load', () => {
+    run().catch((error) => report('error', String(error)));
+  });
+})();

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""End-to-end run of the real program under a private X display and session
+bus, against the stand-in endpoint: the window, the seven bridge methods, the
+page's policy and navigation rules, and closing the window to the tray.
+
+usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR
+Exit 77 (skipped) when the stand-in endpoint is not built.
+"""
+import ctypes
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+DEADLINE = 90.0  # generous: the first start of WebKit's processes is slow on a busy machine
+
+
+class Failure(Exception):
+    pass
+
+
+class Output:
+    """Lines of a child's combined output, collected on a thread."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self.cond = threading.Condition()
+        self.closed = False
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        for raw in stream:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            with self.cond:
+                self.lines.append(line)
+                self.cond.notify_all()
+        with self.cond:
+            self.closed = True
+            self.cond.notify_all()
+
+    def wait_for(self, pattern, what, timeout=DEADLINE):
+        regex = re.compile(pattern)
+        end = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                for line in self.lines:
+                    match = regex.search(line)
+                    if match:
+                        return match
+                left = end - time.monotonic()
+                if left <= 0 or self.closed:
+                    raise Failure(f"never saw {what} ({pattern})")
+                self.cond.wait(left)
+
+    def count(self, text):
+        with self.cond:
+            return sum(1 for line in self.lines if text in line)
+
+    def dump(self):
+        with self.cond:
+            return "\n".join(self.lines)
+
+
+def wait_until(check, what, timeout=DEADLINE, step=0.05):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(step)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def start_display():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        number = f.readline().strip()
+    if not number:
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number
+
+
+def xdotool(env, *args):
+    result = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True)
+    return result.stdout.strip() if result.returncode == 0 else ""
+
+
+def find_window(env, title):
+    ids = xdotool(env, "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$")
+    return ids.split()[0] if ids else ""
+
+
+def send_close_request(display, window):
+    """WM_DELETE_WINDOW, as a window manager sends it for the close button."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 16)]
+
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise Failure("cannot open the display for the close request")
+    event = ClientMessage()
+    event.type = 33  # ClientMessage
+    event.window = int(window)
+    event.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    event.format = 32
+    event.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(dpy, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(dpy)
+    x11.XCloseDisplay(dpy)
+
+
+def result_of(output, name):
+    match = output.wait_for(r"lk-e2e " + re.escape(name) + r" (.*)$", f"the page's {name} line")
+    return json.loads(match.group(1))
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def stop(process):
+    if process is None or process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+
+
+def run(program, standin, page_script, out_dir):
+    root = tempfile.mkdtemp(prefix="larkspire-e2e-")
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "XDG_", "WAYLAND"))}
+    home = os.path.join(root, "home")
+    runtime = os.path.join(root, "runtime")
+    pipes = os.path.join(root, "pipes")
+    for d in (home, runtime, pipes):
+        os.makedirs(d, mode=0o700)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local/share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               XDG_STATE_HOME=os.path.join(home, ".local/state"), XDG_RUNTIME_DIR=runtime,
+               LARKSPIRE_PIPE_DIR=pipes, LARKSPIRE_TEST_SCRIPT=page_script, GTK_A11Y="none",
+               NO_AT_BRIDGE="1")
+    xvfb = endpoint = app = None
+    output = None
+    try:
+        xvfb, display = start_display()
+        env["DISPLAY"] = display
+        endpoint = subprocess.Popen([standin, "--demo", "--dir", pipes], env=env,
+                                    start_new_session=True, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        wait_until(lambda: len(os.listdir(pipes)) >= 2, "the stand-in endpoint's two sockets")
+        app = subprocess.Popen(["dbus-run-session", "--", program], env=env, start_new_session=True,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        output = Output(app.stdout)
+
+        creation = "larkspire-desktop: window main created with the bridge as an initialization script"
+        output.wait_for("^" + re.escape(creation) + "$", "the creation line")
+        window = wait_until(lambda: find_window(env, "Larkspire"), "the main window")
+        geometry = xdotool(env, "getwindowgeometry", window)
+        check("Geometry: 1000x760" in geometry, f"window geometry: {geometry}")
+        check(xdotool(env, "getwindowname", window) == "Larkspire", "window title")
+
+        bridge = result_of(output, "bridge")
+        check(bridge["type"] == "object" and bridge["frozen"] and bridge["writable"] is False,
+              f"bridge object: {bridge}")
+        check(len(bridge["methods"]) == 7, f"bridge methods: {bridge['methods']}")
+
+        for method, command in [("getStatusSnapshot", "get_status_snapshot"),
+                                ("getFindings", "get_findings"),
+                                ("controlReachable", "control_reachable"),
+                                ("startScan", "start_scan"), ("scanProgress", "scan_progress"),
+                                ("cancelScan", "cancel_scan")]:
+            answer = result_of(output, method)
+            check(answer["ok"], f"{method} was rejected: {answer}")
+            output.wait_for("^larkspire-desktop: " + command + " -> ok$", f"{command}'s log line")
+        check(isinstance(result_of(output, "getStatusSnapshot")["value"], dict), "snapshot object")
+        check(result_of(output, "controlReachable")["value"] is None, "control_reachable answer")
+        check(result_of(output, "unknownCommand") ==
+              {"ok": False, "reason": "Command no_such_command not found", "type": "string"},
+              "unknown command rejection")
+        check(result_of(output, "argumentError")["type"] == "string", "argument error rejection")
+        check(output.count("larkspire-desktop: no_such_command") == 0, "unknown name logged")
+
+        inline = result_of(output, "inlineScript")
+        check(not inline["ran"] and inline["violation"] in ("script-src-elem", "script-src"),
+              f"inline script: {inline}")
+        check(result_of(output, "windowOpen") == {"opened": False}, "window.open")
+
+        os.makedirs(out_dir, exist_ok=True)
+        screenshot = os.path.join(out_dir, "main-window.png")
+        subprocess.run(["/usr/bin/import", "-display", display, "-window", "root", screenshot],
+                       env=env, check=True)
+
+        result_of(output, "pickScanTarget-open")
+        dialog = wait_until(lambda: find_window(env, "Choose a file for Larkspire to examine"),
+                            "the file chooser")
+        xdotool(env, "windowfocus", "--sync", dialog)
+        xdotool(env, "key", "--window", dialog, "Escape")
+        picked = result_of(output, "pickScanTarget")
+        check(picked == {"ok": True, "value": None}, f"cancelled pick: {picked}")
+        output.wait_for("^larkspire-desktop: pick_scan_target -> cancelled$", "the pick's log line")
+
+        navigation = result_of(output, "navigation")
+        check(navigation["after"] == navigation["before"] == "larkspire://app/index.html",
+              f"navigation: {navigation}")
+        check(output.count("lk-e2e foreign-document") == 0, "a foreign document loaded")
+        result_of(output, "done")
+
+        send_close_request(display, window)
+        wait_until(lambda: not find_window(env, "Larkspire"), "the window to close")
+        check(app.poll() is None, "the program ended when its window closed")
+        time.sleep(1.0)  # nothing to observe: the program must simply still be there
+        check(app.poll() is None, "the program ended after its window closed")
+        check(output.count(creation) == 1, "the creation line was written more than once")
+        return 0
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        if output is not None:
+            print("---- program output ----\n" + output.dump(), file=sys.stderr)
+        return 1
+    finally:
+        stop(app)
+        stop(endpoint)
+        if xvfb is not None:
+            xvfb.terminate()
+            xvfb.wait()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def main(argv):
+    program, standin, page_script, out_dir = argv[1:5]
+    if not os.access(standin, os.X_OK):
+        print(f"the stand-in endpoint is not built: {standin}", file=sys.stderr)
+        return 77
+    return run(program, standin, page_script, out_dir)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
