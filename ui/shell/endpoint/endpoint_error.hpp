@@ -10,7 +10,13 @@
 namespace larkspire::endpoint {
 
 // Declaration order is the codes' order; a failure carries nothing else.
-enum class EndpointError : std::uint8_t { no_endpoint, refused, denied, incompatible, unidentified };
+enum class EndpointError : std::uint8_t {
+  no_endpoint,
+  refused,
+  denied,
+  incompatible,
+  unidentified
+};
 
 // "no-endpoint", "refused", "denied", "incompatible" or "unidentified".
 std::string_view error_text(EndpointError error);
