@@ -3,8 +3,10 @@
 bus, against the stand-in endpoint: the window, the seven bridge methods, the
 page's policy and navigation rules, and closing the window to the tray.
 
-usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR
-Exit 77 (skipped) when the stand-in endpoint is not built.
+usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR [--unprivileged]
+With --unprivileged the program and the endpoint run as the user nobody
+(only possible when the test runs as root). Exit 77 (skipped) when the
+stand-in endpoint is not built, or --unprivileged is asked without root.
 """
 import ctypes
 import json
@@ -155,14 +157,23 @@ def stop(process):
         process.wait()
 
 
-def run(program, standin, page_script, out_dir):
+NOBODY = 65534
+
+
+def run(program, standin, page_script, out_dir, unprivileged):
     root = tempfile.mkdtemp(prefix="larkspire-e2e-")
+    as_user = []
+    if unprivileged:
+        as_user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
     env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "XDG_", "WAYLAND"))}
     home = os.path.join(root, "home")
     runtime = os.path.join(root, "runtime")
     pipes = os.path.join(root, "pipes")
     for d in (home, runtime, pipes):
         os.makedirs(d, mode=0o700)
+    if unprivileged:
+        for d in (root, home, runtime, pipes):
+            os.chown(d, NOBODY, NOBODY)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_DATA_HOME=os.path.join(home, ".local/share"),
                XDG_CACHE_HOME=os.path.join(home, ".cache"),
@@ -174,11 +185,11 @@ def run(program, standin, page_script, out_dir):
     try:
         xvfb, display = start_display()
         env["DISPLAY"] = display
-        endpoint = subprocess.Popen([standin, "--demo", "--dir", pipes], env=env,
+        endpoint = subprocess.Popen(as_user + [standin, "--demo", "--dir", pipes], env=env,
                                     start_new_session=True, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
         wait_until(lambda: len(os.listdir(pipes)) >= 2, "the stand-in endpoint's two sockets")
-        app = subprocess.Popen(["dbus-run-session", "--", program], env=env, start_new_session=True,
+        app = subprocess.Popen(as_user + ["dbus-run-session", "--", program], env=env, start_new_session=True,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(app.stdout)
 
@@ -216,7 +227,8 @@ def run(program, standin, page_script, out_dir):
         check(result_of(output, "windowOpen") == {"opened": False}, "window.open")
 
         os.makedirs(out_dir, exist_ok=True)
-        screenshot = os.path.join(out_dir, "main-window.png")
+        screenshot = os.path.join(out_dir, "main-window-unprivileged.png" if unprivileged
+                                  else "main-window.png")
         subprocess.run(["/usr/bin/import", "-display", display, "-window", "root", screenshot],
                        env=env, check=True)
 
@@ -258,10 +270,14 @@ def run(program, standin, page_script, out_dir):
 
 def main(argv):
     program, standin, page_script, out_dir = argv[1:5]
+    unprivileged = "--unprivileged" in argv[5:]
     if not os.access(standin, os.X_OK):
         print(f"the stand-in endpoint is not built: {standin}", file=sys.stderr)
         return 77
-    return run(program, standin, page_script, out_dir)
+    if unprivileged and os.geteuid() != 0:
+        print("an unprivileged run needs the test to start as root", file=sys.stderr)
+        return 77
+    return run(program, standin, page_script, out_dir, unprivileged)
 
 
 if __name__ == "__main__":
