@@ -23,6 +23,7 @@ void run_desktop() {
   auto app = platform::build_application(builder.take_config(), *context);
   if (!app) platform::fatal("the desktop application could not start: " + app.error());
   (*app)->run(on_run_event);
+  platform::fatal("the event loop returned"); // run ends the process itself
 }
 
 } // namespace larkspire::host
