@@ -1,48 +1,72 @@
 import { useCallback, useRef, useState } from 'react';
 import type { ScanProgressBody } from '../contract/page-json';
-import type { Source } from './source';
+import type { ErrorCode, Source } from './source';
 
+/** The wait between a progress answer and the next progress read. */
 export const scanProgressInterval = 700;
 
 export interface ScanFlows {
-  /** The last progress record received; none until the first one. */
+  /** The last progress record received for the current job; none until the first one. */
   scan?: ScanProgressBody;
+  /** Why the last start did not begin a job; none after a start that did. */
+  startFailure?: ErrorCode;
   startScanFlow(directory: boolean): Promise<void>;
   pollScanProgress(jobId: string): Promise<void>;
   cancelScanFlow(): Promise<void>;
 }
 
+const followed = (state: unknown) => state === 'queued' || state === 'running';
+
 /**
- * The scan flows that `App` owns. Failures end a flow silently: the panel
- * keeps the last record it showed.
+ * The scan flows that `App` owns. A progress read that fails ends its chain
+ * silently and the panel keeps the last record; a start that fails is told.
  */
 export function useScanFlows(source: Source): ScanFlows {
   const [scan, setScan] = useState<ScanProgressBody | undefined>(undefined);
+  const [startFailure, setStartFailure] = useState<ErrorCode | undefined>(undefined);
   const currentJobId = useRef<string | undefined>(undefined);
+  const latestStart = useRef(0);
 
-  // One read, and the next one 700 ms after each answer while the job is
-  // queued or running: a one-shot timer, so a chain never has two reads out.
+  // One read at once, and the next one 700 ms after each answer while the job
+  // is queued or running: a one-shot timer, so a chain never has two reads out.
+  // An answer about any job but the current one ends its chain unstored, so an
+  // older chain can never overwrite what a newer one shows.
   const pollScanProgress = useCallback(
-    async (jobId: string) => {
-      if (source.scanProgress === undefined) return;
-      const answer = await source.scanProgress(jobId);
-      if (answer.kind !== 'progress') return;
-      setScan(answer.progress);
-      const state: unknown = (answer.progress as { state?: unknown }).state;
-      if (state === 'queued' || state === 'running') {
-        setTimeout(() => void pollScanProgress(jobId), scanProgressInterval);
-      }
+    (jobId: string): Promise<void> => {
+      const scanProgress = source.scanProgress;
+      if (scanProgress === undefined) return Promise.resolve();
+      const step = async (): Promise<void> => {
+        const answer = await scanProgress(jobId);
+        if (answer.kind !== 'progress') return;
+        const record = answer.progress;
+        if (record.job_id !== jobId || jobId !== currentJobId.current) return;
+        setScan(record);
+        if (followed(record.state)) setTimeout(() => void step(), scanProgressInterval);
+      };
+      return step();
     },
     [source],
   );
 
   const startScanFlow = useCallback(
     async (directory: boolean) => {
-      if (source.pickScanTarget === undefined || source.startScan === undefined) return;
-      const path = await source.pickScanTarget(directory);
+      const { pickScanTarget, startScan } = source;
+      if (pickScanTarget === undefined || startScan === undefined) return;
+      const path = await pickScanTarget(directory);
       if (path === undefined) return;
-      const answer = await source.startScan(path, directory);
-      if (answer.kind !== 'started') return;
+      // A new target: the earlier job's record no longer answers for what is
+      // shown, and its chain stops at its next answer.
+      const start = ++latestStart.current;
+      currentJobId.current = undefined;
+      setScan(undefined);
+      setStartFailure(undefined);
+      const answer = await startScan(path, directory);
+      // Only the last start that was sent decides what the panel follows.
+      if (start !== latestStart.current) return;
+      if (answer.kind !== 'started') {
+        setStartFailure(answer.reason);
+        return;
+      }
       currentJobId.current = answer.jobId;
       await pollScanProgress(answer.jobId);
     },
@@ -52,8 +76,9 @@ export function useScanFlows(source: Source): ScanFlows {
   const cancelScanFlow = useCallback(async () => {
     const jobId = currentJobId.current;
     if (source.cancelScan === undefined || jobId === undefined) return;
+    // The outcome arrives through the progress reads that are still running.
     await source.cancelScan(jobId);
   }, [source]);
 
-  return { scan, startScanFlow, pollScanProgress, cancelScanFlow };
+  return { scan, startFailure, startScanFlow, pollScanProgress, cancelScanFlow };
 }
