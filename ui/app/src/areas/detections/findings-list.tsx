@@ -1,0 +1,91 @@
+import type { ReactNode } from 'react';
+import type { FindingsResponseBody } from '../../contract/page-json';
+import type { ErrorCode } from '../../app/source';
+import { errorTexts } from '../../failure/error-texts';
+import { Count } from '../../shared/count';
+import { Section } from '../../shared/section';
+import { StatusMark } from '../../shared/status-mark';
+import { FindingItem } from './finding-item';
+import { groupByDay } from './group-by-day';
+import { itemKeys } from './item-keys';
+
+export interface FindingsListProps {
+  findings?: FindingsResponseBody;
+  /** Why the last findings read failed, while no answer is held. */
+  failure?: ErrorCode;
+  now: Date | number;
+  locale?: string;
+}
+
+function listBody({ findings, failure, now, locale }: FindingsListProps): ReactNode {
+  if (findings === undefined) {
+    if (failure !== undefined) {
+      return (
+        <p className="lk-note lk-note--attention">
+          <StatusMark status="attention" label="This list could not be read" />
+          {' — '}
+          {errorTexts[failure]?.meaning ?? errorTexts.refused.meaning}
+          {' It is asked for again the next time this area is opened.'}
+        </p>
+      );
+    }
+    return (
+      <p className="lk-note">
+        This list has not been read yet. It is asked for separately from the summary above, so a window that can show
+        the counts may not yet have asked for the detail behind them.
+      </p>
+    );
+  }
+  const list = Array.isArray(findings.findings) ? findings.findings : [];
+  if (list.length === 0) {
+    return (
+      <p className="lk-note">
+        Nothing is being reported. That is what the loaded rules concluded — not a measurement of what is on your
+        computer, since a rule nobody wrote cannot conclude anything. It also does not mean nothing was ever found:
+        older findings are retired to make room, and this window cannot tell an empty record from a quiet one.
+      </p>
+    );
+  }
+  const omitted = typeof findings.omitted_by_limit === 'number' ? findings.omitted_by_limit : 0;
+  return (
+    <>
+      <p className="lk-note">
+        What this computer still holds. Older findings are retired to make room, so this is a record rather than a
+        complete history, and a short list is not the same as a quiet computer.
+      </p>
+      {groupByDay(list, locale).map((group, index) => {
+        const keys = itemKeys(group.findings.map((finding) => finding.finding_id));
+        return (
+          <section className="lk-finding-day" key={`${index}\u0000${group.day}`}>
+            <h4 className="lk-finding-day__label">{group.day}</h4>
+            <ul className="lk-finding-list">
+              {group.findings.map((finding, position) => (
+                <FindingItem key={keys[position]} finding={finding} now={now} locale={locale} />
+              ))}
+            </ul>
+          </section>
+        );
+      })}
+      {omitted > 0 ? (
+        <p className="lk-note lk-note--attention">
+          <StatusMark status="attention" label="Not the whole list" />
+          {' — '}
+          <Count value={list.length} locale={locale} />
+          {' shown of '}
+          <Count value={list.length + omitted} locale={locale} />
+          {'. '}
+          <Count value={omitted} locale={locale} />
+          {' were not sent, because the answer is bounded. A shorter list is not a quieter computer.'}
+        </p>
+      ) : null}
+    </>
+  );
+}
+
+export function FindingsList(props: FindingsListProps) {
+  return (
+    <Section title="What has been found" level={3}>
+      {listBody(props)}
+    </Section>
+  );
+}
