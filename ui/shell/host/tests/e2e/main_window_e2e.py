@@ -188,7 +188,9 @@ def run(program, standin, page_script, out_dir, unprivileged):
         endpoint = subprocess.Popen(as_user + [standin, "--demo", "--dir", pipes], env=env,
                                     start_new_session=True, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
-        wait_until(lambda: len(os.listdir(pipes)) >= 2, "the stand-in endpoint's two sockets")
+        wait_until(lambda: all(os.path.exists(os.path.join(pipes, name))
+                               for name in ("larkspire-ui", "larkspire-control")),
+                   "the stand-in endpoint's two sockets")
         app = subprocess.Popen(as_user + ["dbus-run-session", "--", program], env=env, start_new_session=True,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(app.stdout)
