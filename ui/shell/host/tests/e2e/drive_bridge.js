@@ -48,9 +48,12 @@
 
     report('windowOpen', { opened: window.open('https://example.com/') !== null });
 
-    // Picking waits for the test to answer the dialog.
-    report('pickScanTarget-open', true);
-    report('pickScanTarget', await settle(bridge.pickScanTarget(false)));
+    // Each pick waits for the test to answer the dialog: a file is chosen,
+    // the folder picker is cancelled.
+    report('pick-file-open', true);
+    report('pick-file', await settle(bridge.pickScanTarget(false)));
+    report('pick-folder-open', true);
+    report('pick-folder', await settle(bridge.pickScanTarget(true)));
 
     const before = location.href;
     location.href = 'https://example.com/';

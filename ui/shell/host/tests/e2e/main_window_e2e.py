@@ -234,12 +234,28 @@ def run(program, standin, page_script, out_dir, unprivileged):
         subprocess.run(["/usr/bin/import", "-display", display, "-window", "root", screenshot],
                        env=env, check=True)
 
-        result_of(output, "pickScanTarget-open")
+        # The file picker: type a path into its location field and accept.
+        result_of(output, "pick-file-open")
         dialog = wait_until(lambda: find_window(env, "Choose a file for Larkspire to examine"),
                             "the file chooser")
+        chosen = os.path.join(root, "scan target é.txt")
+        with open(chosen, "w") as f:
+            f.write("x")
+        xdotool(env, "windowfocus", "--sync", dialog)
+        time.sleep(0.3)  # pacing for GTK's key handling, not a wait for a result
+        xdotool(env, "type", "--delay", "40", chosen)
+        time.sleep(0.8)
+        xdotool(env, "key", "--window", dialog, "Return")
+        picked = result_of(output, "pick-file")
+        check(picked == {"ok": True, "value": chosen}, f"chosen file: {picked}")
+        output.wait_for("^larkspire-desktop: pick_scan_target -> chosen$", "the pick's log line")
+
+        result_of(output, "pick-folder-open")
+        dialog = wait_until(lambda: find_window(env, "Choose a folder for Larkspire to examine"),
+                            "the folder chooser")
         xdotool(env, "windowfocus", "--sync", dialog)
         xdotool(env, "key", "--window", dialog, "Escape")
-        picked = result_of(output, "pickScanTarget")
+        picked = result_of(output, "pick-folder")
         check(picked == {"ok": True, "value": None}, f"cancelled pick: {picked}")
         output.wait_for("^larkspire-desktop: pick_scan_target -> cancelled$", "the pick's log line")
 
