@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <webkit2/webkit2.h>
 
 namespace larkspire::platform::desktop {
@@ -54,6 +55,12 @@ public:
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifdef LARKSPIRE_TEST_HOOKS
     webkit_settings_set_enable_write_console_messages_to_stdout(settings_, TRUE);
+    // Lets the memory measurement compare against WebKit's own default.
+    if (const char* policy = std::getenv("LARKSPIRE_TEST_ACCELERATION");
+        policy != nullptr && std::string_view(policy) == "on-demand") {
+      webkit_settings_set_hardware_acceleration_policy(
+          settings_, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+    }
 #endif
 
     g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);
