@@ -48,18 +48,30 @@
 
     report('windowOpen', { opened: window.open('https://example.com/') !== null });
 
-    // Each pick waits for the test to answer the dialog: a file is chosen,
-    // the folder picker is cancelled.
-    report('pick-file-open', true);
-    report('pick-file', await settle(bridge.pickScanTarget(false)));
-    report('pick-folder-open', true);
-    report('pick-folder', await settle(bridge.pickScanTarget(true)));
-
     const before = location.href;
     location.href = 'https://example.com/';
     await new Promise((resolve) => setTimeout(resolve, 1500));
     report('navigation', { before: before, after: location.href });
-    report('done', true);
+
+    // Each pick waits for the test to answer the dialog. A call made while
+    // the file picker is open is held until the pick has answered.
+    report('pick-file-open', true);
+    const order = [];
+    const pick = settle(bridge.pickScanTarget(false)).then((result) => {
+      order.push('pick');
+      return result;
+    });
+    const held = settle(bridge.getStatusSnapshot()).then((result) => {
+      order.push('held-call');
+      return result;
+    });
+    report('pick-file', await pick);
+    await held;
+    report('held-call', order);
+
+    // The test closes the window while this pick is open.
+    report('pick-folder-open', true);
+    report('pick-folder', await settle(bridge.pickScanTarget(true)));
   }
 
   window.addEventListener('load', () => {

@@ -60,6 +60,13 @@ class Output:
                     raise Failure(f"never saw {what} ({pattern})")
                 self.cond.wait(left)
 
+    def index(self, line_text, after=-1):
+        with self.cond:
+            for i, line in enumerate(self.lines):
+                if i > after and line == line_text:
+                    return i
+        return -1
+
     def count(self, text):
         with self.cond:
             return sum(1 for line in self.lines if text in line)
@@ -234,6 +241,11 @@ def run(program, standin, page_script, out_dir, unprivileged):
         subprocess.run(["/usr/bin/import", "-display", display, "-window", "root", screenshot],
                        env=env, check=True)
 
+        navigation = result_of(output, "navigation")
+        check(navigation["after"] == navigation["before"] == "larkspire://app/index.html",
+              f"navigation: {navigation}")
+        check(output.count("lk-e2e foreign-document") == 0, "a foreign document loaded")
+
         # The file picker: type a path into its location field and accept.
         result_of(output, "pick-file-open")
         dialog = wait_until(lambda: find_window(env, "Choose a file for Larkspire to examine"),
@@ -249,23 +261,22 @@ def run(program, standin, page_script, out_dir, unprivileged):
         picked = result_of(output, "pick-file")
         check(picked == {"ok": True, "value": chosen}, f"chosen file: {picked}")
         output.wait_for("^larkspire-desktop: pick_scan_target -> chosen$", "the pick's log line")
+        check(result_of(output, "held-call") == ["pick", "held-call"], "the held call's order")
+        pick_at = output.index("larkspire-desktop: pick_scan_target -> chosen")
+        check(output.index("larkspire-desktop: get_status_snapshot -> ok", after=pick_at) > pick_at,
+              "the call made during the pick ran before the pick answered")
 
+        # A close request while a call is being answered: the window stays
+        # until the answer is sent, then goes; the program lives on.
         result_of(output, "pick-folder-open")
         dialog = wait_until(lambda: find_window(env, "Choose a folder for Larkspire to examine"),
                             "the folder chooser")
+        send_close_request(display, window)
+        time.sleep(0.5)  # nothing to observe: the window must simply still be there
+        check(find_window(env, "Larkspire") == window, "the window closed before the pick answered")
         xdotool(env, "windowfocus", "--sync", dialog)
         xdotool(env, "key", "--window", dialog, "Escape")
-        picked = result_of(output, "pick-folder")
-        check(picked == {"ok": True, "value": None}, f"cancelled pick: {picked}")
         output.wait_for("^larkspire-desktop: pick_scan_target -> cancelled$", "the pick's log line")
-
-        navigation = result_of(output, "navigation")
-        check(navigation["after"] == navigation["before"] == "larkspire://app/index.html",
-              f"navigation: {navigation}")
-        check(output.count("lk-e2e foreign-document") == 0, "a foreign document loaded")
-        result_of(output, "done")
-
-        send_close_request(display, window)
         wait_until(lambda: not find_window(env, "Larkspire"), "the window to close")
         check(app.poll() is None, "the program ended when its window closed")
         time.sleep(1.0)  # nothing to observe: the program must simply still be there
