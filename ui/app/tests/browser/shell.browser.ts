@@ -1,0 +1,142 @@
+// The shipped page against the mock bridge: start-up, the shell and its
+// navigation, the failure view for each error code, the contract check, the
+// polling rhythm, keyboard entry and accessibility, with screenshots.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import calmSnapshot from '../fixtures/calm-snapshot.json';
+import { startSession, type PageView, type Session } from './harness';
+
+let session: Session;
+beforeAll(async () => {
+  session = await startSession();
+  // A fresh browser asks the test server once for /favicon.ico, which it does
+  // not have; one throwaway load takes that 404 so the checks see the page's own.
+  const warmUp = await session.open({ path: '/gallery/' });
+  for (let waited = 0; warmUp.errors.length === 0 && waited < 3000; waited += 100) {
+    await warmUp.page.waitForTimeout(100);
+  }
+  await warmUp.context.close();
+});
+afterAll(async () => {
+  await session?.close();
+});
+
+const pane = (view: PageView) => view.page.locator('#lk-pane');
+const navItem = (view: PageView, name: string) =>
+  view.page.getByRole('navigation', { name: 'Areas' }).getByRole('button', { name: new RegExp(`^${name}`) });
+
+async function snapshotReads(view: PageView): Promise<number> {
+  return (await view.calls()).filter((call) => call.method === 'getStatusSnapshot').length;
+}
+
+describe('a bridge that answers', () => {
+  it('shows the shell on Overview with its twelve areas, clean under axe', async () => {
+    const view = await session.open();
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    expect(await view.page.locator('.lk-nav__item').count()).toBe(12);
+    expect(await view.page.locator('.lk-nav__group').evaluateAll((groups) => groups.map((g) => g.dataset.group))).toEqual(
+      ['status', 'capability', 'utility'],
+    );
+    expect(await navItem(view, 'Overview').getAttribute('aria-current')).toBe('page');
+    expect(await view.axe()).toEqual([]);
+    await view.screenshot('shell-overview');
+    expect(view.errors).toEqual([]);
+    expect(await view.violations()).toEqual([]);
+    await view.context.close();
+  });
+
+  it('moves the focus to the pane on navigation and reads the findings once', async () => {
+    const view = await session.open();
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    await navItem(view, 'Detections').click();
+    await pane(view).getByRole('heading', { level: 2, name: 'Detections' }).waitFor();
+    expect(await view.page.evaluate(() => document.activeElement?.id)).toBe('lk-pane');
+    await navItem(view, 'Privacy').click();
+    await navItem(view, 'Detections').click();
+    await view.screenshot('shell-detections');
+    expect((await view.calls()).filter((call) => call.method === 'getFindings')).toHaveLength(1);
+    await view.context.close();
+  });
+
+  it('reaches the skip link with the first Tab, and the pane through it', async () => {
+    const view = await session.open();
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    await view.page.keyboard.press('Tab');
+    expect(await view.page.evaluate(() => document.activeElement?.textContent)).toBe('Skip to content');
+    await view.screenshot('shell-skip-link');
+    await view.page.keyboard.press('Enter');
+    expect(await view.page.evaluate(() => document.activeElement?.id)).toBe('lk-pane');
+    await view.context.close();
+  });
+
+  it('keeps reading, each read a getStatusSnapshot call without an argument object', async () => {
+    const view = await session.open();
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    const atStart = await snapshotReads(view);
+    await expect.poll(() => snapshotReads(view), { timeout: 10_000 }).toBeGreaterThan(atStart);
+    const calls = (await view.calls()).filter((call) => call.method === 'getStatusSnapshot');
+    expect(calls.every((call) => call.args === undefined)).toBe(true);
+    await view.context.close();
+  });
+
+  it('shows a snapshot of another contract major as incompatible with the check’s sentence', async () => {
+    const view = await session.open({
+      answers: { getStatusSnapshot: { value: { ...calmSnapshot, schema_version: '2.0' } } },
+    });
+    await pane(view).getByText('Protection status cannot be determined').waitFor();
+    expect(await pane(view).textContent()).toContain(
+      'the agent speaks contract 2.0 and this client speaks 1.7. Update the client.',
+    );
+    expect(await view.axe()).toEqual([]);
+    await view.screenshot('shell-contract-mismatch');
+    await view.context.close();
+  });
+});
+
+describe('a bridge that rejects', () => {
+  it.each([
+    ['no-endpoint', 'No Larkspire service was found on this machine.'],
+    ['refused', 'A Larkspire service is present but is not accepting connections.'],
+    ['denied', 'this account is not permitted to read endpoint state.'],
+    ['incompatible', 'This client and the agent are outside their compatibility window.'],
+    ['unidentified', 'the service could not establish who was asking.'],
+  ])('with %s shows the failure view with its meaning', async (code, meaning) => {
+    const view = await session.open({ answers: { getStatusSnapshot: { reject: code } } });
+    await pane(view).getByText('Protection status cannot be determined').waitFor();
+    expect(await pane(view).textContent()).toContain(meaning);
+    expect(await pane(view).locator('.lk-field__raw').getAttribute('data-raw-value')).toBe(code);
+    expect(
+      await view.page
+        .locator('.lk-nav__group[data-group="capability"] .lk-nav__badge')
+        .evaluateAll((badges) => badges.map((b) => b.textContent)),
+    ).toEqual(['not reported', 'not reported', 'not reported', 'not reported']);
+    expect(await view.axe()).toEqual([]);
+    await view.screenshot(`shell-unreachable-${code}`);
+    expect(view.errors).toEqual([]);
+    await view.context.close();
+  });
+
+  it('announces lost contact, then restored contact, in the live region', async () => {
+    const view = await session.open({ answers: { getStatusSnapshot: { reject: 'refused' } } });
+    await pane(view).getByText('Protection status cannot be determined').waitFor();
+    await view.setAnswers({ getStatusSnapshot: { value: calmSnapshot } });
+    await view.page.locator('.lk-app__bar').getByRole('button').click();
+    await view.page
+      .locator('.lk-app__live')
+      .getByText('Contact with the Larkspire service was restored.')
+      .waitFor();
+    await view.setAnswers({ getStatusSnapshot: { reject: 'denied' } });
+    await view.page.locator('.lk-app__bar').getByRole('button').click();
+    await view.page
+      .locator('.lk-app__live')
+      .getByText('Contact with the Larkspire service was lost. Protection status cannot be determined.')
+      .waitFor();
+    await view.context.close();
+  });
+
+  it('without a bridge reads no-endpoint', async () => {
+    const view = await session.open({ bridge: false });
+    await pane(view).getByText('No Larkspire service was found on this machine.').waitFor();
+    expect(await view.axe()).toEqual([]);
+    await view.context.close();
+  });
+});
