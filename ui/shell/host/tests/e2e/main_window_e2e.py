@@ -150,6 +150,48 @@ def check(condition, message):
         raise Failure(message)
 
 
+def become_subreaper():
+    """Orphans of the program (WebKit's processes, the bus's services) come
+    to us instead of to init, which does not reap them on these machines."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+
+def children():
+    mine = str(os.getpid())
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[1] == mine:
+            found.append(int(entry))
+    return found
+
+
+def end_every_child(timeout=15.0):
+    end = time.monotonic() + timeout
+    signal_to_send = signal.SIGTERM
+    while True:
+        left = children()
+        if not left:
+            return
+        for pid in left:
+            try:
+                done, _ = os.waitpid(pid, os.WNOHANG)
+                if not done:
+                    os.kill(pid, signal_to_send)
+            except (ChildProcessError, ProcessLookupError):
+                pass
+        if time.monotonic() > end:
+            signal_to_send = signal.SIGKILL
+        time.sleep(0.05)
+
+
 def stop(process):
     if process is None or process.poll() is not None:
         return
@@ -294,6 +336,7 @@ def run(program, standin, page_script, out_dir, unprivileged):
         if xvfb is not None:
             xvfb.terminate()
             xvfb.wait()
+        end_every_child()
         shutil.rmtree(root, ignore_errors=True)
 
 
@@ -306,6 +349,7 @@ def main(argv):
     if unprivileged and os.geteuid() != 0:
         print("an unprivileged run needs the test to start as root", file=sys.stderr)
         return 77
+    become_subreaper()
     return run(program, standin, page_script, out_dir, unprivileged)
 
 

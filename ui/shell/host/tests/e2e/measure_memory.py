@@ -12,6 +12,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from main_window_e2e import become_subreaper, end_every_child  # noqa: E402
+
 SETTLE_SECONDS = 5.0
 
 
@@ -71,11 +74,13 @@ def measure(program, acceleration):
         app.wait()
         xvfb.terminate()
         xvfb.wait()
+        end_every_child()
         subprocess.run(["rm", "-rf", root])
 
 
 def main(argv):
     program = argv[1]
+    become_subreaper()
     software = measure(program, "never")
     accelerated = measure(program, "on-demand")
     print(f"software rendering: {software:.0f} MiB PSS")
