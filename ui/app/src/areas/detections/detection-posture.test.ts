@@ -95,7 +95,7 @@ describe('the manifest entries the view reads', () => {
   it.each<[string, CapabilityManifest | undefined, boolean]>([
     ['response active', manifest({ capability: 'response', state: 'active' }), true],
     ['response degraded', manifest({ capability: 'response', state: 'degraded' }), false],
-    ['only the first response entry counts', manifest({ capability: 'response', state: 'inactive' }, { capability: 'response', state: 'active' }), false],
+    ['only the first response entry counts', manifest({ capability: 'response', state: 'installed' }, { capability: 'response', state: 'active' }), false],
     ['no response entry', manifest({ capability: 'detection', state: 'active' }), false],
     ['no manifest', undefined, false],
   ])('responseActive: %s', (_name, given, expected) => {
@@ -105,8 +105,8 @@ describe('the manifest entries the view reads', () => {
   it.each<[string, CapabilityManifest, string | undefined]>([
     ['a reason', manifest({ capability: 'detection', state: 'degraded', reason: 'signature refused' }), 'signature refused'],
     ['an empty reason', manifest({ capability: 'detection', state: 'degraded', reason: '' }), undefined],
-    ['no reason', manifest({ capability: 'detection', state: 'inactive' }), undefined],
-    ['first entry decides', manifest({ capability: 'detection', state: 'inactive' }, { capability: 'detection', state: 'inactive', reason: 'later' }), undefined],
+    ['no reason', manifest({ capability: 'detection', state: 'installed' }), undefined],
+    ['first entry decides', manifest({ capability: 'detection', state: 'installed' }, { capability: 'detection', state: 'installed', reason: 'later' }), undefined],
   ])('detectionReason: %s', (_name, given, expected) => {
     expect(detectionReason(given)).toBe(expected);
   });

@@ -104,7 +104,7 @@ describe('DetectionsView', () => {
   });
 
   it('indicators 0, rules 0: nothing loaded, the neither text, the no-reason note, the list below', () => {
-    const v = view(snapshotWith({ ...quiet, indicators_loaded: 0, rules_loaded: 0 }, [{ capability: 'detection', state: 'inactive' }]));
+    const v = view(snapshotWith({ ...quiet, indicators_loaded: 0, rules_loaded: 0 }, [{ capability: 'detection', state: 'installed' }]));
     expect(v.headline).toHaveTextContent(
       'Nothing loaded — No detection content is activated, so nothing is being matched or evaluated.',
     );
