@@ -1,4 +1,4 @@
-import { Component, type ErrorInfo, type ReactNode } from 'react';
+import { Component, type ReactNode } from 'react';
 import { Section } from '../shared/section';
 
 export interface ErrorBoundaryProps {
@@ -27,10 +27,6 @@ export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundarySt
 
   static getDerivedStateFromError(thrown: unknown): ErrorBoundaryState {
     return { failed: true, message: messageOf(thrown) };
-  }
-
-  override componentDidCatch(_thrown: unknown, _info: ErrorInfo): void {
-    // Shown in the error view; nothing else to do.
   }
 
   override render() {
