@@ -50,18 +50,20 @@ public:
     register_page_scheme(web_context_, context_);
 
     settings_ = webkit_settings_new();
-    // Software rendering draws the page correctly here and costs far less memory.
-    webkit_settings_set_hardware_acceleration_policy(settings_,
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    bool software_rendering = true;
 #ifdef LARKSPIRE_TEST_HOOKS
     webkit_settings_set_enable_write_console_messages_to_stdout(settings_, TRUE);
     // Lets the memory measurement compare against WebKit's own default.
     if (const char* policy = std::getenv("LARKSPIRE_TEST_ACCELERATION");
-        policy != nullptr && std::string_view(policy) == "on-demand") {
-      webkit_settings_set_hardware_acceleration_policy(
-          settings_, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+        policy != nullptr && std::string_view(policy) == "default") {
+      software_rendering = false;
     }
 #endif
+    // Software rendering draws the page correctly here and costs far less memory.
+    if (software_rendering) {
+      webkit_settings_set_hardware_acceleration_policy(settings_,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
 
     g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(application_, "window-removed", G_CALLBACK(on_window_removed), this);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Measures the memory (proportional set size, summed over the program and
 the web view's processes) of the program showing its page, with software
-rendering (the program's setting) and with WebKit's on-demand hardware
-acceleration, and prints both and their ratio. Needs the test-hooks build.
+rendering (the program's setting) and with WebKit's default hardware
+acceleration policy, and prints both and their ratio. Needs the test-hooks build.
 
 usage: measure_memory.py PROGRAM
 """
@@ -82,10 +82,10 @@ def main(argv):
     program = argv[1]
     become_subreaper()
     software = measure(program, "never")
-    accelerated = measure(program, "on-demand")
+    accelerated = measure(program, "default")
     print(f"software rendering: {software:.0f} MiB PSS")
-    print(f"on-demand acceleration: {accelerated:.0f} MiB PSS")
-    print(f"ratio software / on-demand: {software / accelerated:.2f}")
+    print(f"WebKit's default policy: {accelerated:.0f} MiB PSS")
+    print(f"ratio software / default: {software / accelerated:.2f}")
     return 0
 
 
