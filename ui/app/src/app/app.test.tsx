@@ -271,10 +271,8 @@ describe('first-entry reads', () => {
   const navButton = (name: string) =>
     within(screen.getByRole('navigation', { name: 'Areas' })).getByRole('button', { name: new RegExp(`^${name}`) });
 
-  it.each<[string, FindingsAnswer]>([
-    ['answered', { kind: 'findings', findings }],
-    ['failed', { kind: 'unreachable', reason: 'refused' }],
-  ])('reads the findings once in the page’s life, whether %s or not', async (_name, answer) => {
+  it('reads the findings once in the page’s life once answered', async () => {
+    const answer: FindingsAnswer = { kind: 'findings', findings };
     const readFindings = vi.fn((_max?: number) => Promise.resolve(answer));
     const reads = listSource([withDetection()], { readFindings });
     render(<App source={reads.source} />);

@@ -1,8 +1,8 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
-import type { FindingsResponseBody } from '../contract/page-json';
 import { ErrorBoundary } from '../failure/error-boundary';
 import { AppShell } from '../shell/app-shell';
 import { useCopyHandoff } from './copy-handoff';
+import { useFindingsFlow } from './findings-flow';
 import { FirstScreen } from './first-screen';
 import { usePollingChain } from './polling-chain';
 import type { ReadingState } from './reading-state';
@@ -22,11 +22,10 @@ export function App({ source }: AppProps) {
   const [state, setState] = useState<ReadingState | undefined>(undefined);
   const [reading, setReading] = useState(false);
   const consecutiveFailures = useRef(0);
-  const [findings, setFindings] = useState<FindingsResponseBody | undefined>(undefined);
-  const findingsAsked = useRef(false);
+  const { findings, findingsFailure, enterDetections } = useFindingsFlow(source);
   const [controllable, setControllable] = useState<Controllable | undefined>(undefined);
   const controllableStored = useRef(false);
-  const { scan, startScanFlow, cancelScanFlow } = useScanFlows(source);
+  const { scan, startFailure, startScanFlow, cancelScanFlow } = useScanFlows(source);
   const handoff = useCopyHandoff();
 
   const readStatus = useCallback(async () => {
@@ -64,14 +63,9 @@ export function App({ source }: AppProps) {
           });
         }
       }
-      if (id === 'detection' && !findingsAsked.current && source.readFindings !== undefined) {
-        findingsAsked.current = true;
-        void source.readFindings().then((answer) => {
-          if (answer.kind === 'findings') setFindings(answer.findings);
-        });
-      }
+      if (id === 'detection') enterDetections();
     },
-    [source, storeControllable],
+    [source, storeControllable, enterDetections],
   );
 
   const onRefresh = useCallback(() => void readStatus(), [readStatus]);
@@ -94,8 +88,10 @@ export function App({ source }: AppProps) {
         now={Date.now()}
         handoff={handoff}
         findings={findings}
+        findingsFailure={findingsFailure}
         scan={scan}
         controllable={controllable}
+        scanStartFailure={startFailure}
         onStartScan={canStart ? onStartScan : undefined}
         onCancelScan={canCancel ? onCancelScan : undefined}
         onAreaChange={enterArea}

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import type { FindingsResponseBody, ScanProgressBody } from '../contract/page-json';
+import type { ErrorCode } from '../app/source';
 import type { CopyHandoff } from '../areas/support/handoff-labels';
 import { announcementOf, contactAnnouncement, type AnnouncementKey } from '../app/announcements';
 import { applyContractCheck } from '../app/contract-check';
@@ -17,7 +18,9 @@ export interface AppShellProps {
   now: number;
   handoff?: CopyHandoff;
   findings?: FindingsResponseBody;
+  findingsFailure?: ErrorCode;
   scan?: ScanProgressBody;
+  scanStartFailure?: ErrorCode;
   controllable?: string;
   onStartScan?: (directory: boolean) => void;
   onCancelScan?: () => void;
@@ -74,7 +77,9 @@ export function AppShell(props: AppShellProps) {
     onRefresh: props.onRefresh,
     reading: props.reading,
     findings: props.findings,
+    findingsFailure: props.findingsFailure,
     scan: props.scan,
+    scanStartFailure: props.scanStartFailure,
     controllable: props.controllable,
     onStartScan: props.onStartScan,
     onCancelScan: props.onCancelScan,

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import type { FindingsResponseBody, ScanProgressBody, StatusSnapshot } from '../contract/page-json';
+import type { ErrorCode } from '../app/source';
 import type { Theme } from '../theme/theme';
 import type { CopyHandoff } from '../areas/support/handoff-labels';
 import { AboutView } from '../areas/about/about-view';
@@ -24,7 +25,9 @@ export interface PaneOptions {
   onRefresh?: () => void;
   reading: boolean;
   findings?: FindingsResponseBody;
+  findingsFailure?: ErrorCode;
   scan?: ScanProgressBody;
+  scanStartFailure?: ErrorCode;
   controllable?: string;
   onStartScan?: (directory: boolean) => void;
   onCancelScan?: () => void;
@@ -57,11 +60,20 @@ export function renderArea(id: string, snapshot: StatusSnapshot, options: PaneOp
           controllable={options.controllable}
           onStartScan={options.onStartScan}
           onCancelScan={options.onCancelScan}
+          startFailure={options.scanStartFailure}
           locale={locale}
         />
       );
     case 'detection':
-      return <DetectionsView snapshot={snapshot} now={now} locale={locale} findings={options.findings} />;
+      return (
+        <DetectionsView
+          snapshot={snapshot}
+          now={now}
+          locale={locale}
+          findings={options.findings}
+          findingsFailure={options.findingsFailure}
+        />
+      );
     case 'settings':
       return <SettingsView theme={options.theme} onThemeChange={options.onThemeChange} />;
     case 'about':
