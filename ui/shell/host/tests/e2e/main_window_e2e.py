@@ -250,6 +250,9 @@ def run(program, standin, page_script, out_dir, unprivileged):
         geometry = xdotool(env, "getwindowgeometry", window)
         check("Geometry: 1000x760" in geometry, f"window geometry: {geometry}")
         check(xdotool(env, "getwindowname", window) == "Larkspire", "window title")
+        icon = subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"], env=env,
+                              capture_output=True, text=True).stdout
+        check("Icon (16 x 16)" in icon, "the default window icon (16 x 16)")
 
         bridge = result_of(output, "bridge")
         check(bridge["type"] == "object" and bridge["frozen"] and bridge["writable"] is False,
