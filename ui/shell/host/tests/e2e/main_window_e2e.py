@@ -3,9 +3,10 @@
 bus, against the stand-in endpoint: the window, the seven bridge methods, the
 page's policy and navigation rules, and closing the window to the tray.
 
-usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR [--unprivileged]
+usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR [--unprivileged | --two]
 With --unprivileged the program and the endpoint run as the user nobody
-(only possible when the test runs as root). Exit 77 (skipped) when the
+(only possible when the test runs as root). With --two, two instances start
+in one session and both must show their window (no single-instance rule). Exit 77 (skipped) when the
 stand-in endpoint is not built, or --unprivileged is asked without root.
 """
 import ctypes
@@ -209,7 +210,7 @@ def stop(process):
 NOBODY = 65534
 
 
-def run(program, standin, page_script, out_dir, unprivileged):
+def run(program, standin, page_script, out_dir, unprivileged, two=False):
     root = tempfile.mkdtemp(prefix="larkspire-e2e-")
     as_user = []
     if unprivileged:
@@ -240,11 +241,21 @@ def run(program, standin, page_script, out_dir, unprivileged):
         wait_until(lambda: all(os.path.exists(os.path.join(pipes, name))
                                for name in ("larkspire-ui", "larkspire-control")),
                    "the stand-in endpoint's two sockets")
-        app = subprocess.Popen(as_user + ["dbus-run-session", "--", program], env=env, start_new_session=True,
+        command = ["dbus-run-session", "--", program]
+        if two:
+            env.pop("LARKSPIRE_TEST_SCRIPT")
+            command = ["dbus-run-session", "--", "sh", "-c", '"$0" & "$0" & wait', program]
+        app = subprocess.Popen(as_user + command, env=env, start_new_session=True,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(app.stdout)
 
         creation = "larkspire-desktop: window main created with the bridge as an initialization script"
+        if two:
+            output.wait_for("^" + re.escape(creation) + "$", "the creation line")
+            wait_until(lambda: output.count(creation) == 2, "the second instance's creation line")
+            wait_until(lambda: len(xdotool(env, "search", "--onlyvisible", "--name",
+                                           "^Larkspire$").split()) == 2, "two main windows")
+            return 0
         output.wait_for("^" + re.escape(creation) + "$", "the creation line")
         window = wait_until(lambda: find_window(env, "Larkspire"), "the main window")
         geometry = xdotool(env, "getwindowgeometry", window)
@@ -346,6 +357,7 @@ def run(program, standin, page_script, out_dir, unprivileged):
 def main(argv):
     program, standin, page_script, out_dir = argv[1:5]
     unprivileged = "--unprivileged" in argv[5:]
+    two = "--two" in argv[5:]
     if not os.access(standin, os.X_OK):
         print(f"the stand-in endpoint is not built: {standin}", file=sys.stderr)
         return 77
@@ -353,7 +365,7 @@ def main(argv):
         print("an unprivileged run needs the test to start as root", file=sys.stderr)
         return 77
     become_subreaper()
-    return run(program, standin, page_script, out_dir, unprivileged)
+    return run(program, standin, page_script, out_dir, unprivileged, two)
 
 
 if __name__ == "__main__":
