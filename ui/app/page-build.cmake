@@ -24,7 +24,8 @@ file(GLOB page_config CONFIGURE_DEPENDS ${page_dir}/*.ts ${page_dir}/*.json ${pa
 
 set(page_stamp ${CMAKE_CURRENT_BINARY_DIR}/page-build.stamp)
 add_custom_command(
-  OUTPUT ${page_stamp}
+  # The document is named too, so a removed dist is built again.
+  OUTPUT ${page_stamp} ${page_dir}/dist/index.html
   COMMAND ${LARKSPIRE_NPM} run build --silent
   COMMAND ${CMAKE_COMMAND} -E touch ${page_stamp}
   WORKING_DIRECTORY ${page_dir}
