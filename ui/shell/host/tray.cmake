@@ -57,3 +57,26 @@ if(TARGET larkspire_contract)
     GTest::gtest_main)
   gtest_discover_tests(larkspire_host_tray_snapshot_tests PROPERTIES LABELS unit)
 endif()
+
+# Set-up steps 2 to 6: the tray, the start instant, the heartbeat and the two
+# worker threads, with the watcher reading the status pipe. Built when the
+# program's start-up library exists (app.cmake, included before this file).
+if(TARGET larkspire_host_desktop AND TARGET larkspire_host_tray_snapshot)
+  add_library(larkspire_host_tray_setup STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/tray_setup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/snapshot_status_source.cpp)
+  target_link_libraries(larkspire_host_tray_setup PUBLIC larkspire_host_tray
+    larkspire_host_tray_snapshot larkspire_host_app larkspire_endpoint larkspire_platform_tray
+    larkspire_platform_worker larkspire_platform_log)
+  target_link_libraries(larkspire_host_desktop PUBLIC larkspire_host_tray_setup)
+
+  # The real program (ui/shell/src/bin builds it whenever this library exists)
+  # against the stand-in endpoint.
+  foreach(scenario lifecycle alerts notifications_refused stall)
+    add_test(NAME host_tray_e2e_program_${scenario}
+      COMMAND /usr/bin/python3 ${tray_e2e_dir}/run_e2e.py program_${scenario}
+              --program $<TARGET_FILE:larkspire-desktop>
+              --standin ${CMAKE_SOURCE_DIR}/tools/standin-endpoint/standin-endpoint)
+    set_tests_properties(host_tray_e2e_program_${scenario} PROPERTIES LABELS e2e TIMEOUT 400)
+  endforeach()
+endif()

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """The tray scenarios; run_e2e.py runs each inside a private session."""
 import argparse
+import json
 import os
+import signal
 import re
 import subprocess
 import sys
 import time
+from importlib.machinery import SourceFileLoader
 
-from e2e_support import (Bus, Doubles, Failure, Process, expect, pixel_argb, wait_for,
-                         x_windows)
+from e2e_support import (Bus, Doubles, Failure, Process, close_window, expect, pixel_argb,
+                         wait_for, x_windows)
 
 RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
 GREY = (255, 107, 114, 128)
@@ -32,6 +35,14 @@ class Run:
         h = self.keep(Process("harness", [self.args.harness], stdin=True))
         h.wait_stdout("ready")
         return h
+
+    def endpoint(self, phases):
+        """The stand-in endpoint playing `phases`, one after the other on next()."""
+        return self.keep(Endpoint(self.args.standin, phases))
+
+    def program(self):
+        p = self.keep(Process("program", [self.args.program]))
+        return p
 
     def finish(self):
         for thing in reversed(self.started):
@@ -150,6 +161,209 @@ def tray_tree(tray_window):
 def visible_windows():
     return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
                           capture_output=True, text=True).stdout.split()
+
+
+# ---- the real program ------------------------------------------------------
+
+PREFIX = "larkspire-desktop: "
+CREATED = PREFIX + "window main created with the bridge as an initialization script"
+NOT_ANSWERING_MENU = [("Not answering — Larkspire cannot be read", False), ("---", True),
+                      ("Open Larkspire", True), ("Quit", True)]
+
+
+def creations(program):
+    return program.stderr_lines().count(CREATED)
+
+
+def program_lifecycle(run):
+    """No endpoint: grey tray, window closed to the tray and reopened, Quit."""
+    doubles = run.doubles()
+    program = run.program()
+    bus = Bus()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    wait_for("the not-answering tooltip",
+             lambda: bus.tooltip(service) == "Larkspire — not answering")
+    wait_for("the not-answering menu", lambda: bus.menu_texts(service) == NOT_ANSWERING_MENU)
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == GREY, "grey icon")
+    expect(doubles.notifications() == [], "the first pass raises nothing")
+    window = wait_for("the main window", lambda: x_windows("^Larkspire$"))[0]
+    expect(creations(program) == 1, "one window at start")
+
+    # Closing the window leaves the process in the tray.
+    close_window(window)
+    wait_for("the window to close", lambda: not x_windows("^Larkspire$"))
+    expect(program.popen.poll() is None, "the process ended with its window")
+
+    # A left click (Activate) brings a new window; a second one, no other.
+    bus.activate(service)
+    wait_for("a new window", lambda: creations(program) == 2)
+    wait_for("it to show", lambda: x_windows("^Larkspire$"))
+    bus.activate(service)
+    bus.click(service, "Open Larkspire")
+    time.sleep(1.0)
+    expect(creations(program) == 2, "an open window is brought forward, not made again")
+    expect(len(x_windows("^Larkspire$")) == 1, "one window")
+
+    # The status lines do nothing; Quit ends the process with code 0.
+    bus.click(service, "Not answering — Larkspire cannot be read")
+    try:
+        bus.click(service, "Quit")
+    except Exception:
+        pass  # the process may end before it answers
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(not any("unknown tray item" in l for l in program.stderr_lines()), "unknown item")
+
+
+class Endpoint:
+    def __init__(self, standin, phases):
+        self.scenario = os.path.join(RUN_DIR, "endpoint-scenario.json")
+        with open(self.scenario, "w", encoding="utf-8") as f:
+            json.dump({"phases": phases}, f)
+        pipes = os.environ["LARKSPIRE_PIPE_DIR"]
+        self.process = Process("stand-in", ["/usr/bin/python3", standin, "--dir", pipes,
+                                            "--scenario", self.scenario])
+        if phases[0].get("mode", "serve") == "serve":
+            wait_for("the status socket",
+                     lambda: os.path.exists(os.path.join(pipes, "larkspire-ui")))
+
+    def next(self):
+        self.process.popen.send_signal(signal.SIGUSR1)
+
+    def stop(self):
+        self.process.stop()
+
+
+def snapshot(standin, findings=0, actionable=0, capabilities=None):
+    """A full snapshot from the stand-in's demo, with these counts and entries."""
+    demo = SourceFileLoader("standin", standin).load_module().Demo()
+    body = demo.snapshot()
+    body["detection"].update(indicators_loaded=500, matches=40, findings=findings,
+                             matches_actionable=actionable)
+    entries = capabilities or [("process_observation", "active", None),
+                               ("file_observation", "active", None),
+                               ("network_observation", "active", None)]
+    body["capabilities"]["entries"] = [
+        {"capability": c, "state": st, "reason": r} for c, st, r in entries]
+    return body
+
+
+def serve(body):
+    return {"mode": "serve", "status": {"snapshot": {"body": body}}}
+
+
+def count(program, line):
+    return program.stderr_lines().count(PREFIX + line)
+
+
+def program_alerts(run):
+    """A flapping endpoint: exact alert texts, each kind throttled on its own."""
+    standin = run.args.standin
+    healthy = snapshot(standin)
+    stopped = snapshot(standin, findings=2, actionable=1, capabilities=[
+        ("process_observation", "degraded", None),
+        ("file_observation", "active", None),
+        ("network_observation", "degraded", "filter <b>driver</b>\n unloaded\u202e")])
+    endpoint = run.endpoint([serve(healthy), {"mode": "absent"}, serve(healthy),
+                             {"mode": "absent"}, serve(healthy), serve(stopped)])
+    doubles = run.doubles()
+    program = run.program()
+    bus = Bus()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Observing")
+    wait_for("the observing tooltip", lambda: bus.tooltip(service) ==
+             "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 17, 115, 212), "blue")
+
+    endpoint.next()  # gone
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    endpoint.next()  # back
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    endpoint.next()  # gone again within five minutes: not shown
+    wait_for("the second loss", lambda: count(program, "tray Unreachable") == 2)
+    endpoint.next()  # back again: not shown either
+    wait_for("the second return", lambda: count(program, "tray Observing") == 3)
+    endpoint.next()  # two capabilities stop, findings and actionable matches grow
+    program.wait_stderr(PREFIX + "alert ActionableDetection")
+    wait_for("five notifications", lambda: len(doubles.notifications()) >= 5)
+    tail = " Nothing was blocked — this endpoint observes only."
+    expected = [
+        ("Larkspire is not answering", "No local endpoint is listening."),
+        ("Larkspire is answering again", "The interface is reading the local endpoint again."),
+        # The agent's reason is cleaned, and escaped for a server that reads markup.
+        ("Network observation is no longer active",
+         "filter &lt;b&gt;driver&lt;/b&gt; unloaded (1 more also stopped)"),
+        ("A rule found something", "2 new rule findings on this endpoint." + tail),
+        ("A detection could have been acted on",
+         "1 new event matched an indicator strong enough to justify a response." + tail),
+    ]
+    time.sleep(1.0)  # nothing more may follow
+    got = doubles.notifications()
+    expect(got == expected, f"notifications {got}")
+    expect(count(program, "alert ContactLost") == 1, "the second loss was throttled")
+    expect(count(program, "alert ContactRestored") == 1, "the second return was throttled")
+    for note in doubles.events("notify"):
+        expect(note["hints"].get("desktop-entry") == "com.larkspire.desktop", "desktop entry")
+    wait_for("the attention tooltip", lambda: bus.tooltip(service) ==
+             "Larkspire — observing. 1 of 40 matches could have been acted on.")
+    expect(bus.menu_texts(service)[:3] == [
+        ("Watching — 1 of 3 capabilities active", False),
+        ("500 indicators · 40 matches · 1 actionable", False),
+        ("2 findings recorded", False)], str(bus.menu_texts(service)))
+
+
+def program_notifications_refused(run):
+    """No notification service: the alert is logged as refused and the program goes on."""
+    standin = run.args.standin
+    endpoint = run.endpoint([serve(snapshot(standin)), {"mode": "absent"},
+                             serve(snapshot(standin))])
+    doubles = run.doubles("--no-notifications")
+    program = run.program()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Observing")
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    wait_for("the refusal", lambda: any(
+        l.startswith(PREFIX + "notification refused: ") for l in program.stderr_lines()))
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    wait_for("the tray to follow", lambda: Bus().tooltip(service).startswith(
+        "Larkspire — observing."))
+
+
+STALL = "Larkspire — the interface stopped checking. Open it to see why."
+
+
+def program_stall(run):
+    """A read that hangs: the watchdog logs once, shows the Stalled tray, then recovers."""
+    standin = run.args.standin
+    healthy = snapshot(standin)
+    endpoint = run.endpoint([
+        serve(healthy),
+        {"mode": "serve", "status": {"snapshot": {"body": healthy, "delay_ms": 24000}}},
+        serve(healthy)])
+    doubles = run.doubles()
+    program = run.program()
+    bus = Bus()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Observing")
+    # Close the window first: the page's own reads would hold the main thread.
+    close_window(wait_for("the main window", lambda: x_windows("^Larkspire$"))[0])
+    wait_for("the window to close", lambda: not x_windows("^Larkspire$"))
+    endpoint.next()
+    program.wait_stderr(PREFIX + "the endpoint watcher has stopped responding", timeout=60)
+    wait_for("the stalled tooltip", lambda: bus.tooltip(service) == STALL)
+    expect(bus.menu_texts(service) == [(STALL, False), ("---", True), ("Open Larkspire", True),
+                                       ("Quit", True)], str(bus.menu_texts(service)))
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 124, 58, 237), "violet")
+    endpoint.next()
+    program.wait_stderr(PREFIX + "the endpoint watcher is responding again", timeout=60)
+    wait_for("the watcher's own tray", lambda: bus.tooltip(service) ==
+             "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
+    expect(count(program, "the endpoint watcher has stopped responding") == 1, "one stall line")
+    expect(count(program, "the endpoint watcher is responding again") == 1, "one recovery line")
+    expect(count(program, "tray Observing") == 1, "the watcher's own state never changed")
 
 
 SCENARIOS = {name: fn for name, fn in globals().items() if callable(fn) and
