@@ -33,6 +33,8 @@ add_executable(larkspire_host_app_tests
   ${app_test_dir}/picked_path_test.cpp
   ${app_test_dir}/semantic_version_test.cpp)
 target_link_libraries(larkspire_host_app_tests PRIVATE larkspire_host_app GTest::gtest_main)
+target_compile_definitions(larkspire_host_app_tests PRIVATE
+  LARKSPIRE_BRIDGE_SCRIPT_FILE="${CMAKE_CURRENT_LIST_DIR}/bridge_script.js")
 gtest_discover_tests(larkspire_host_app_tests PROPERTIES LABELS unit)
 
 if(LARKSPIRE_NODE)

@@ -2,7 +2,9 @@
 #include "host/bridge_script.hpp"
 #include "host/main_window.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace larkspire::host {
 namespace {
@@ -25,7 +27,14 @@ TEST(MainWindow, TheWindowHasItsFixedAttributesAndTheBridge) {
   EXPECT_EQ(options.page, "index.html");
   ASSERT_FALSE(options.initialization_scripts.empty());
   EXPECT_EQ(options.initialization_scripts.front(), bridge_script);
-  EXPECT_NE(bridge_script.find("Object.freeze"), std::string_view::npos);
+}
+
+TEST(MainWindow, TheEmbeddedBridgeIsTheScriptFileByteForByte) {
+  std::ifstream file(LARKSPIRE_BRIDGE_SCRIPT_FILE, std::ios::binary);
+  ASSERT_TRUE(file);
+  std::ostringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(bridge_script, text.str());
 }
 
 TEST(MainWindow, OpeningBuildsOnceAndThenBringsTheWindowForward) {
