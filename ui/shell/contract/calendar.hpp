@@ -1,6 +1,7 @@
 #pragma once
 // Proleptic Gregorian calendar arithmetic on day counts since 1970-01-01.
 
+#include <array>
 #include <cstdint>
 
 namespace larkspire::contract {
@@ -18,7 +19,7 @@ constexpr bool is_leap_year(std::int64_t year) noexcept {
 }
 
 constexpr unsigned days_in_month(std::int64_t year, unsigned month) noexcept {
-  constexpr unsigned lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  constexpr std::array<unsigned, 12> lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
   return month == 2 && is_leap_year(year) ? 29U : lengths[month - 1];
 }

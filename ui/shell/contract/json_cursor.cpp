@@ -1,7 +1,5 @@
 #include "contract/json_cursor.hpp"
 
-#include <cstring>
-
 namespace larkspire::contract {
 namespace {
 
@@ -69,17 +67,6 @@ void append_utf8(std::string& out, unsigned long code_point) {
   }
 }
 
-// Whether any of eight bytes is '"', '\\', below 0x20 or above 0x7F.
-bool has_special_byte(std::uint64_t word) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  const auto has_zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  const std::uint64_t quote = has_zero(word ^ (ones * '"'));
-  const std::uint64_t backslash = has_zero(word ^ (ones * '\\'));
-  const std::uint64_t control = (word - ones * 0x20) & ~word & highs;
-  return ((quote | backslash | control) != 0) || ((word & highs) != 0);
-}
-
 } // namespace
 
 bool Cursor::skip_literal(std::string_view word) noexcept {
@@ -102,20 +89,31 @@ std::optional<bool> Cursor::read_flag() noexcept {
 }
 
 std::optional<std::uint64_t> Cursor::read_counter(std::uint64_t max) noexcept {
-  if (peek() < 0 || !is_digit(body_[pos_])) return std::nullopt;
-  std::uint64_t value = 0;
+  if (peek() < 0) return std::nullopt;
   const std::size_t start = pos_;
-  while (pos_ < body_.size() && is_digit(body_[pos_])) {
-    const auto digit = static_cast<std::uint64_t>(body_[pos_] - '0');
-    if (value > (max - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-    ++pos_;
-  }
-  if (body_[start] == '0' && pos_ - start > 1) return std::nullopt; // leading zero
-  if (pos_ < body_.size()) {
-    const char b = body_[pos_];
+  std::size_t end = start;
+  while (end < body_.size() && is_digit(body_[end]))
+    ++end;
+  const std::size_t digits = end - start;
+  if (digits == 0 || digits > 20) return std::nullopt;
+  if (body_[start] == '0' && digits > 1) return std::nullopt; // leading zero
+  if (end < body_.size()) {
+    const char b = body_[end];
     if (b == '.' || b == 'e' || b == 'E') return std::nullopt; // fraction or exponent
   }
+  // Nineteen digits always fit in 64 bits; only the twentieth can overflow.
+  std::uint64_t value = 0;
+  const std::size_t safe_end = start + (digits < 20 ? digits : 19);
+  for (std::size_t i = start; i < safe_end; ++i) {
+    value = value * 10 + static_cast<std::uint64_t>(body_[i] - '0');
+  }
+  if (digits == 20) {
+    const auto last = static_cast<std::uint64_t>(body_[start + 19] - '0');
+    if (value > (UINT64_MAX - last) / 10) return std::nullopt;
+    value = value * 10 + last;
+  }
+  if (value > max) return std::nullopt;
+  pos_ = end;
   return value;
 }
 
@@ -129,12 +127,7 @@ bool Cursor::lex_string(std::string_view& result) {
   std::size_t copied_from = start;
 
   for (;;) {
-    while (size - pos_ >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, body_.data() + pos_, 8);
-      if (has_special_byte(word)) break;
-      pos_ += 8;
-    }
+    pos_ = detail::find_special_byte(body_, pos_);
     if (pos_ >= size) return false;
     const auto b = static_cast<unsigned char>(body_[pos_]);
     if (b == '"') {
@@ -150,10 +143,6 @@ bool Cursor::lex_string(std::string_view& result) {
       return true;
     }
     if (b < 0x20) return false;
-    if (b < 0x80 && b != '\\') {
-      ++pos_;
-      continue;
-    }
     if (b >= 0x80) {
       const std::size_t length = utf8_sequence_length(body_, pos_);
       if (length == 0) return false;
@@ -227,9 +216,9 @@ bool Cursor::lex_string(std::string_view& result) {
   }
 }
 
-std::optional<std::string_view> Cursor::read_text_view() {
+std::optional<std::string_view> Cursor::read_text_slow() {
   std::string_view result;
-  if (peek() != '"' || !lex_string<true>(result)) return std::nullopt;
+  if (!lex_string<true>(result)) return std::nullopt;
   return result;
 }
 

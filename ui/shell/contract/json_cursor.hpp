@@ -12,13 +12,79 @@
 // level until `close`; opening a 128th level fails. Values passed over with
 // `skip_value` do not count, at any depth.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace larkspire::contract {
+
+namespace detail {
+
+constexpr bool is_special_byte(unsigned char b) noexcept {
+  return b == '"' || b == '\\' || b < 0x20 || b >= 0x80;
+}
+
+// The offset of the first byte from `from` on that is '"', '\\', below 0x20
+// or above 0x7F, or the size when there is none. Sixteen bytes at a time
+// where SSE2 is there (every x86-64).
+inline std::size_t find_special_byte(std::string_view s, std::size_t from) noexcept {
+  const std::size_t size = s.size();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (size - from >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
+    // A signed compare: bytes from 0x80 on are negative and so below 0x20 too.
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                     _mm_cmplt_epi8(chunk, space));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+    from += 16;
+  }
+#endif
+  while (from < size && !is_special_byte(static_cast<unsigned char>(s[from])))
+    ++from;
+  return from;
+}
+
+// Byte-for-byte equality, cheaper than memcmp for the short keys and words
+// of the contract.
+inline bool same_bytes(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const auto load8 = [](const char* p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  const auto load4 = [](const char* p) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+  if (n >= 8) {
+    return load8(a.data()) == load8(b.data()) && load8(a.data() + n - 8) == load8(b.data() + n - 8);
+  }
+  if (n >= 4) {
+    return load4(a.data()) == load4(b.data()) && load4(a.data() + n - 4) == load4(b.data() + n - 4);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+} // namespace detail
 
 class Cursor {
 public:
@@ -47,6 +113,10 @@ public:
   // The next byte after whitespace (0 to 255), or -1 at the end; consumes
   // nothing but the whitespace.
   [[nodiscard]] int peek() noexcept {
+    if (pos_ < body_.size()) {
+      const auto next = static_cast<unsigned char>(body_[pos_]);
+      if (next > ' ') return next; // no whitespace to skip
+    }
     skip_whitespace();
     return pos_ < body_.size() ? static_cast<unsigned char>(body_[pos_]) : -1;
   }
@@ -86,7 +156,17 @@ public:
   // when the string has no escapes, or else into a buffer of the cursor that
   // the next read_text_view overwrites. Lone surrogates, raw control
   // characters and bytes that are not valid UTF-8 fail.
-  std::optional<std::string_view> read_text_view();
+  std::optional<std::string_view> read_text_view() {
+    if (peek() != '"') return std::nullopt;
+    // Plain texts (no escapes, no bytes above 0x7F) end at the first special byte.
+    const std::size_t end = detail::find_special_byte(body_, pos_ + 1);
+    if (end < body_.size() && body_[end] == '"') {
+      const std::string_view text = body_.substr(pos_ + 1, end - pos_ - 1);
+      pos_ = end + 1;
+      return text;
+    }
+    return read_text_slow();
+  }
 
   // The same, copied into `out`.
   bool read_text(std::string& out);
@@ -98,6 +178,7 @@ public:
   bool skip_value();
 
 private:
+  std::optional<std::string_view> read_text_slow();
   bool skip_number() noexcept;
   bool skip_literal(std::string_view word) noexcept;
   template <bool Decode>

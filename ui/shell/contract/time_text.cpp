@@ -18,6 +18,7 @@ std::size_t white_space_length(std::string_view s, std::size_t at) noexcept {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
   const unsigned b0 = byte(0);
   if (b0 == 0x20 || (b0 >= 0x09 && b0 <= 0x0D)) return 1;
+  if (b0 < 0xC2) return 0;
   if (b0 == 0xC2 && left >= 2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
   if (left < 3) return 0;
   const unsigned b1 = byte(1);
@@ -109,6 +110,8 @@ public:
     }
   }
 
+  void advance(std::size_t bytes) noexcept { pos_ += bytes; }
+
   [[nodiscard]] bool at_end() const noexcept { return pos_ == s_.size(); }
 
 private:
@@ -154,10 +157,31 @@ std::optional<std::int64_t> read_offset(Scanner& in) {
          (static_cast<std::int64_t>(*hours) * 3600 + static_cast<std::int64_t>(*minutes) * 60);
 }
 
-} // namespace
+struct DateTime {
+  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
 
-std::optional<Time> parse_time_text(std::string_view text) {
-  Scanner in(text);
+// The common spelling "YYYY-MM-DDTHH:MM:SS" at the start, read by position;
+// the scanner is then left after it.
+std::optional<DateTime> read_plain_date_time(std::string_view text, Scanner& in) {
+  constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() < shape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[i];
+    if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return std::nullopt;
+  }
+  const auto at = [&](std::size_t i, std::size_t digits) {
+    unsigned value = 0;
+    for (std::size_t k = i; k < i + digits; ++k)
+      value = value * 10 + static_cast<unsigned>(text[k] - '0');
+    return value;
+  };
+  in.advance(shape.size());
+  return DateTime{at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2), at(17, 2)};
+}
+
+// Every other spelling of the date and the time of day.
+std::optional<DateTime> read_relaxed_date_time(Scanner& in) {
   const auto year = spaced_number(in, 1, 4);
   if (!year || !spaced_literal(in, '-')) return std::nullopt;
   const auto month = spaced_number(in, 1, 2);
@@ -171,6 +195,18 @@ std::optional<Time> parse_time_text(std::string_view text) {
   if (!minute || !spaced_literal(in, ':')) return std::nullopt;
   const auto second = spaced_number(in, 1, 2);
   if (!second) return std::nullopt;
+  return DateTime{*year, *month, *day, *hour, *minute, *second};
+}
+
+} // namespace
+
+std::optional<Time> parse_time_text(std::string_view text) {
+  Scanner in(text);
+  auto date_time = read_plain_date_time(text, in);
+  if (!date_time) date_time = read_relaxed_date_time(in);
+  if (!date_time) return std::nullopt;
+  const DateTime& t = *date_time;
+
   std::uint32_t nanoseconds = 0;
   if (in.literal('.')) {
     const auto fraction = in.fraction();
@@ -183,13 +219,14 @@ std::optional<Time> parse_time_text(std::string_view text) {
   in.skip_space();
   if (!in.at_end()) return std::nullopt;
 
-  if (!is_valid_civil_date(*year, *month, *day) || *hour > 23 || *minute > 59 || *second > 60) {
+  if (!is_valid_civil_date(t.year, t.month, t.day) || t.hour > 23 || t.minute > 59 ||
+      t.second > 60) {
     return std::nullopt;
   }
-  const bool leap_second = *second == 60;
-  const std::int64_t local = days_from_civil(*year, *month, *day) * 86400 +
-                             static_cast<std::int64_t>(*hour) * 3600 +
-                             static_cast<std::int64_t>(*minute) * 60 + (leap_second ? 59 : *second);
+  const bool leap_second = t.second == 60;
+  const std::int64_t local =
+      days_from_civil(t.year, t.month, t.day) * 86400 + static_cast<std::int64_t>(t.hour) * 3600 +
+      static_cast<std::int64_t>(t.minute) * 60 + (leap_second ? 59 : t.second);
   return Time{local - *offset, nanoseconds, leap_second};
 }
 

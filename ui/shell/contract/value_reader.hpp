@@ -74,7 +74,15 @@ template <Enumeration E>
 constexpr std::optional<E> match_word(std::string_view word) noexcept {
   const auto& words = EnumWords<E>::words;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == word) return static_cast<E>(i);
+    bool same = false;
+    if
+      consteval {
+        same = words[i] == word;
+      }
+    else {
+      same = detail::same_bytes(words[i], word);
+    }
+    if (same) return static_cast<E>(i);
   }
   if constexpr (EnumWords<E>::leniency == Leniency::lenient) {
     return static_cast<E>(words.size());
@@ -193,14 +201,21 @@ bool read_record_object(Cursor& cursor, R& out) {
   using Table = RecordTable<R>;
   if (!cursor.open('{')) return false;
   std::uint64_t seen = 0;
+  std::size_t expected = 0;
   if (!cursor.close('}')) {
     for (;;) {
       if (cursor.peek() != '"') return false;
       const auto key = cursor.read_text_view();
       if (!key || !cursor.consume(':')) return false;
-      std::size_t index = 0;
-      while (index < Table::size && Table::keys[index] != *key)
-        ++index;
+      // Members mostly come in declaration order: try the field after the
+      // last one first.
+      std::size_t index = expected;
+      if (index >= Table::size || !detail::same_bytes(Table::keys[index], *key)) {
+        index = 0;
+        while (index < Table::size && !detail::same_bytes(Table::keys[index], *key))
+          ++index;
+      }
+      expected = index + 1;
       if (index < Table::size) {
         const std::uint64_t bit = std::uint64_t{1} << index;
         if ((seen & bit) != 0) return false;
