@@ -109,5 +109,40 @@ TEST(TextReading, TheBodyLengthBoundsTheText) {
   EXPECT_EQ(read_body<std::string>(std::string_view(backing.data(), 5)), "abc");
 }
 
+// Texts are scanned sixteen bytes at a time: put the byte that matters at
+// every offset around and across those blocks.
+TEST(TextReading, SpecialBytesAreFoundAtEveryOffset) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    const std::string lead(at, 'a');
+    const auto read = [&](const std::string& inner) {
+      return read_body<std::string>("\"" + inner + "\"");
+    };
+    EXPECT_EQ(read(lead), lead) << at;
+    EXPECT_FALSE(read(lead + '\x01' + "bc")) << at;
+    EXPECT_FALSE(read(lead + '\x1F')) << at;
+    EXPECT_FALSE(read(lead + "\xFF" + "bc")) << at;
+    EXPECT_FALSE(read(lead + "\xC3")) << at;
+    EXPECT_EQ(read(lead + "\xC3\xA9" + "bc"), lead + "\xC3\xA9" + "bc") << at;
+    EXPECT_EQ(read(lead + "\\n" + "bc"), lead + "\nbc") << at;
+    EXPECT_EQ(read(lead + "\\\"" + "bc"), lead + "\"bc") << at;
+    EXPECT_FALSE(read_body<std::string>("\"" + lead)) << at; // never closed
+  }
+}
+
+TEST(KeyComparison, EveryByteOfShortAndLongTextsCounts) {
+  for (std::size_t length = 0; length <= 24; ++length) {
+    std::string a(length, 'k');
+    for (std::size_t i = 0; i < length; ++i)
+      a[i] = static_cast<char>('a' + i % 26);
+    EXPECT_TRUE(detail::same_bytes(a, std::string(a))) << length;
+    EXPECT_FALSE(detail::same_bytes(a, a + "x")) << length;
+    for (std::size_t flip = 0; flip < length; ++flip) {
+      std::string b = a;
+      b[flip] = '#';
+      EXPECT_FALSE(detail::same_bytes(a, b)) << length << " at " << flip;
+    }
+  }
+}
+
 } // namespace
 } // namespace larkspire::contract
