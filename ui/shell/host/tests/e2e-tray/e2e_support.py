@@ -1,6 +1,7 @@
 """Processes, waiting and D-Bus calls for the tray scenarios."""
 import json
 import os
+import re
 import signal
 import subprocess
 import threading
@@ -176,10 +177,20 @@ def pixel_argb(pixmaps, x, y):
     return tuple(data[at:at + 4])
 
 
-def x_windows(name):
+def x_windows(name, min_width=0):
+    """Visible windows of that name at least min_width pixels wide."""
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                           capture_output=True, text=True)
-    return found.stdout.split()
+                           capture_output=True, text=True).stdout.split()
+    if min_width == 0:
+        return found
+    wide = []
+    for window in found:
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", window],
+                                  capture_output=True, text=True).stdout
+        size = re.search(r"Geometry: (\d+)x(\d+)", geometry)
+        if size and int(size.group(1)) >= min_width:
+            wide.append(window)
+    return wide
 
 
 def close_window(window_id):

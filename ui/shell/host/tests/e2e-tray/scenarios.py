@@ -171,6 +171,10 @@ NOT_ANSWERING_MENU = [("Not answering — Larkspire cannot be read", False), ("-
                       ("Open Larkspire", True), ("Quit", True)]
 
 
+def main_windows():
+    return x_windows("^Larkspire$", min_width=300)
+
+
 def creations(program):
     return program.stderr_lines().count(CREATED)
 
@@ -187,23 +191,23 @@ def program_lifecycle(run):
     wait_for("the not-answering menu", lambda: bus.menu_texts(service) == NOT_ANSWERING_MENU)
     expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == GREY, "grey icon")
     expect(doubles.notifications() == [], "the first pass raises nothing")
-    window = wait_for("the main window", lambda: x_windows("^Larkspire$"))[0]
+    window = wait_for("the main window", lambda: main_windows())[0]
     expect(creations(program) == 1, "one window at start")
 
     # Closing the window leaves the process in the tray.
     close_window(window)
-    wait_for("the window to close", lambda: not x_windows("^Larkspire$"))
+    wait_for("the window to close", lambda: not main_windows())
     expect(program.popen.poll() is None, "the process ended with its window")
 
     # A left click (Activate) brings a new window; a second one, no other.
     bus.activate(service)
     wait_for("a new window", lambda: creations(program) == 2)
-    wait_for("it to show", lambda: x_windows("^Larkspire$"))
+    wait_for("it to show", lambda: main_windows())
     bus.activate(service)
     bus.click(service, "Open Larkspire")
     time.sleep(1.0)
     expect(creations(program) == 2, "an open window is brought forward, not made again")
-    expect(len(x_windows("^Larkspire$")) == 1, "one window")
+    expect(len(main_windows()) == 1, "one window")
 
     # The status lines do nothing; Quit ends the process with code 0.
     bus.click(service, "Not answering — Larkspire cannot be read")
@@ -349,8 +353,8 @@ def program_stall(run):
     service = doubles.wait_item()
     program.wait_stderr(PREFIX + "tray Observing")
     # Close the window first: the page's own reads would hold the main thread.
-    close_window(wait_for("the main window", lambda: x_windows("^Larkspire$"))[0])
-    wait_for("the window to close", lambda: not x_windows("^Larkspire$"))
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
     endpoint.next()
     program.wait_stderr(PREFIX + "the endpoint watcher has stopped responding", timeout=60)
     wait_for("the stalled tooltip", lambda: bus.tooltip(service) == STALL)
@@ -364,6 +368,59 @@ def program_stall(run):
     expect(count(program, "the endpoint watcher has stopped responding") == 1, "one stall line")
     expect(count(program, "the endpoint watcher is responding again") == 1, "one recovery line")
     expect(count(program, "tray Observing") == 1, "the watcher's own state never changed")
+
+
+def program_starting(run):
+    """Before the first read answers, the tray shows the start-up state."""
+    standin = run.args.standin
+    healthy = snapshot(standin)
+    # The first read (the watcher's, before the page has loaded) is slow.
+    replies = [{"body": healthy, "delay_ms": 6000}] + [{"body": healthy}] * 200
+    run.endpoint([{"mode": "serve", "status": {"snapshot": replies}}])
+    doubles = run.doubles()
+    program = run.program()
+    bus = Bus()
+    service = doubles.wait_item()
+    expect(bus.tooltip(service) == "Larkspire — starting", bus.tooltip(service))
+    expect(bus.menu_texts(service) == STARTING_MENU, str(bus.menu_texts(service)))
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == GREY, "grey icon")
+    expect(count(program, "tray Observing") == 0, "no pass has ended yet")
+    program.wait_stderr(PREFIX + "tray Observing")
+    wait_for("the observing tooltip", lambda: bus.tooltip(service) ==
+             "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
+    expect(doubles.notifications() == [], "the first pass raises nothing")
+
+
+def program_xembed(run):
+    """No StatusNotifierWatcher: the program's icon in an XEmbed tray."""
+    run.doubles("--no-watcher")
+    run.keep(Process("trayer", ["trayer", "--edge", "top", "--align", "left",
+                                "--widthtype", "pixel", "--width", "200",
+                                "--heighttype", "pixel", "--height", "32",
+                                "--SetDockType", "false", "--expand", "false"]))
+    tray_window = wait_for("the XEmbed tray", lambda: x_windows("^panel$"))[0]
+    empty = tray_tree(tray_window)
+    program = run.program()
+    wait_for("the icon to dock", lambda: tray_tree(tray_window) > empty)
+    program.wait_stderr(PREFIX + "tray Unreachable")
+
+    # Without a window manager the window would cover the tray: close it.
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    subprocess.run(["xdotool", "mousemove", "16", "16", "click", "1"], check=True)
+    wait_for("a new window", lambda: creations(program) == 2)
+    close_window(wait_for("the new window", lambda: main_windows())[0])
+    wait_for("it to close", lambda: not main_windows())
+
+    before = visible_windows()
+    subprocess.run(["xdotool", "mousemove", "16", "16", "click", "3"], check=True)
+    wait_for("the menu to open", lambda: len(visible_windows()) > len(before))
+    expect(creations(program) == 2, "a right click opens the menu, not the window")
+    # The last item is "Quit".
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "--delay", "100", "Up", "Return"], check=True)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
 
 
 SCENARIOS = {name: fn for name, fn in globals().items() if callable(fn) and
