@@ -1,0 +1,514 @@
+#!/usr/bin/python3
+"""What a user or an administrator observes of the real program: its log lines
+on standard error, the tray's tooltip, icon and menu, the notifications, the
+window and its screenshots, the exit code. run_scenario.py runs each scenario
+inside a private session; the tray host and the notification service are the
+test doubles of the tray's own end-to-end runs.
+"""
+import argparse
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+from importlib.machinery import SourceFileLoader
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tests", "e2e-tray")))
+
+from e2e_support import (Bus, Doubles, Failure, Process, close_window, expect,  # noqa: E402
+                         pixel_argb, wait_for)
+
+RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
+PIPES = os.environ.get("LARKSPIRE_PIPE_DIR", "/tmp")
+# WebKit's first start on a busy machine is slow; every wait is for something
+# that does happen, so a long deadline costs nothing when all goes well.
+WINDOW_DEADLINE = 120.0
+PASS_DEADLINE = 45.0
+# One watcher pass and its 5 s sleep, with room to spare: waited out only
+# where the point is that nothing shows.
+QUIET_PASS = 6.5
+
+PREFIX = "larkspire-desktop: "
+CREATED = PREFIX + "window main created with the bridge as an initialization script"
+STALL = "Larkspire — the interface stopped checking. Open it to see why."
+TAIL = " Nothing was blocked — this endpoint observes only."
+COLOURS = {"Observing": (255, 17, 115, 212), "Attention": (255, 217, 119, 6),
+           "Unreachable": (255, 107, 114, 128), "Stalled": (255, 124, 58, 237)}
+COMMANDS = [("---", True), ("Open Larkspire", True), ("Quit", True)]
+OBSERVATION = ["process_observation", "file_observation", "network_observation"]
+
+
+# ---- the stand-in endpoint -------------------------------------------------
+
+def snapshot(standin, findings=0, actionable=0, indicators=500, matches=40, capabilities=None):
+    """The stand-in's demo snapshot with these counts and capability entries."""
+    body = SourceFileLoader("standin_endpoint", standin).load_module().Demo().snapshot()
+    body["detection"].update(indicators_loaded=indicators, matches=matches, findings=findings,
+                             matches_actionable=actionable)
+    if capabilities is None:
+        capabilities = [(name, "active", None) for name in OBSERVATION]
+    body["capabilities"]["entries"] = [{"capability": c, "state": s, "reason": r}
+                                       for c, s, r in capabilities]
+    return body
+
+
+def serve(body):
+    return {"mode": "serve", "status": {"snapshot": {"body": body}}}
+
+
+class Endpoint:
+    """The stand-in playing one phase after the other, moved on by next()."""
+
+    def __init__(self, standin, phases):
+        path = os.path.join(RUN_DIR, "scenario-endpoint.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"phases": phases}, f)
+        argv = ["/usr/bin/python3", standin, "--dir", PIPES]
+        self.process = Process("stand-in", argv + (["--scenario", path] if phases else ["--demo"]))
+        if not phases or phases[0].get("mode", "serve") == "serve":
+            wait_for("the stand-in's status socket",
+                     lambda: os.path.exists(os.path.join(PIPES, "larkspire-ui")))
+
+    def next(self):
+        self.process.popen.send_signal(signal.SIGUSR1)
+
+    def stop(self):
+        self.process.stop()
+
+
+# ---- the program as its user sees it ---------------------------------------
+
+class Desktop:
+    """The running program with its tray item and window."""
+
+    def __init__(self, run, doubles, env=None):
+        self.run = run
+        self.doubles = doubles
+        self.process = run.keep(Process("program", [run.args.program], env=env))
+        self.bus = Bus()
+        self.service = doubles.wait_item()
+
+    def log(self):
+        return self.process.stderr_lines()
+
+    def count(self, line):
+        return self.log().count(PREFIX + line)
+
+    def wait_log(self, line, times=1, timeout=PASS_DEADLINE):
+        wait_for(f"{times} x {line!r} in the log", lambda: self.count(line) >= times, timeout)
+
+    def wait_log_start(self, start, timeout=PASS_DEADLINE):
+        return wait_for(f"a log line starting {start!r}", lambda: [
+            l for l in self.log() if l.startswith(PREFIX + start)], timeout)
+
+    def tray(self):
+        """The tooltip, the icon's state colour and the menu's texts."""
+        return (self.bus.tooltip(self.service),
+                pixel_argb(self.bus.item(self.service)["IconPixmap"], 7, 2),
+                self.bus.menu_texts(self.service))
+
+    def wait_tray(self, state, tooltip, lines, timeout=PASS_DEADLINE):
+        want = (tooltip, COLOURS[state], [(line, False) for line in lines] + COMMANDS)
+        seen = []
+
+        def matches():
+            seen[:] = [self.tray()]
+            return seen[0] == want
+        try:
+            wait_for(f"the {state} tray", matches, timeout)
+        except Failure:
+            raise Failure(f"tray is {seen[0] if seen else None}, wanted {want}")
+
+    def notifications(self):
+        return self.doubles.notifications()
+
+    def window(self, timeout=WINDOW_DEADLINE):
+        return wait_for("the main window", lambda: visible_window("Larkspire"), timeout)
+
+    def windows(self):
+        return self.log().count(CREATED)
+
+    def close_window(self):
+        close_window(self.window())
+        wait_for("the window to close", lambda: not visible_window("Larkspire"))
+
+    def click(self, label):
+        try:
+            self.bus.click(self.service, label)
+        except Failure:
+            raise
+        except Exception:
+            if label != "Quit":
+                raise  # after Quit the process may end before it answers
+
+    def quit(self):
+        self.click("Quit")
+        code = self.process.wait_exit(timeout=30)
+        expect(code == 0, f"exit code {code} after Quit")
+
+    def alive(self):
+        return self.process.popen.poll() is None
+
+
+def visible_window(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                            "^" + re.escape(title) + "$"], capture_output=True, text=True)
+    ids = found.stdout.split()
+    return ids[0] if ids else None
+
+
+def geometry(window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                         text=True).stdout
+    match = re.search(r"Geometry: (\d+)x(\d+)", out)
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
+def colours(path):
+    out = subprocess.run(["/usr/bin/convert", path, "-format", "%k", "info:"],
+                         capture_output=True, text=True).stdout.strip()
+    return int(out) if out.isdigit() else 0
+
+
+def screenshot(run, window, name):
+    """A screenshot of the window once the page has drawn something in it."""
+    os.makedirs(run.args.artifacts, exist_ok=True)
+    path = os.path.join(run.args.artifacts, name + ".png")
+
+    def drawn():
+        subprocess.run(["/usr/bin/import", "-window", window, path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A blank web view or the first screen ("Reading endpoint status…") has
+        # a few hundred colours at most; a drawn area well over a thousand.
+        return colours(path) > 400
+    wait_for(f"the page drawn in the window ({name})", drawn, WINDOW_DEADLINE, interval=0.5)
+    return path
+
+
+def healthy_lines(active=3, total=3, indicators=500, matches=40, actionable=0, findings=0):
+    lines = [f"Watching — {active} of {total} capabilities active",
+             f"{indicators} indicators · {matches} matches · {actionable} actionable"
+             if indicators else "No indicators loaded"]
+    return lines + ([f"{findings} findings recorded"] if findings else [])
+
+
+HEALTHY_TOOLTIP = "Larkspire — observing. 500 indicators, 40 matches, none actionable."
+NOT_ANSWERING = ("Larkspire — not answering", ["Not answering — Larkspire cannot be read"])
+
+
+# ---- the scenarios ---------------------------------------------------------
+
+def no_endpoint(run):
+    """Nothing listens: grey tray, the page's read fails, no alerts; Quit with the window open."""
+    desktop = Desktop(run, run.doubles())
+    item = desktop.bus.item(desktop.service)
+    expect(item["Id"] == "larkspire", f"tray id {item['Id']!r}")
+    desktop.wait_log("tray Unreachable")
+    desktop.wait_tray("Unreachable", *NOT_ANSWERING)
+    window = desktop.window()
+    expect(geometry(window) == (1000, 760), f"window geometry {geometry(window)}")
+    desktop.wait_log("get_status_snapshot -> no-endpoint", timeout=WINDOW_DEADLINE)
+    screenshot(run, window, "no-endpoint")
+    time.sleep(2 * QUIET_PASS)  # two more passes, which must stay silent
+    expect(desktop.notifications() == [], f"notifications {desktop.notifications()}")
+    expect(desktop.count("tray Unreachable") == 1, "the unchanged state was logged again")
+    expect(desktop.windows() == 1, "one window")
+    desktop.quit()
+
+
+def healthy_then_findings(run):
+    """A healthy endpoint, silent at first; then findings and actionable matches appear."""
+    standin = run.args.standin
+    endpoint = run.keep(Endpoint(standin, [
+        serve(snapshot(standin)),
+        serve(snapshot(standin, findings=1)),
+        serve(snapshot(standin, findings=4, actionable=2))]))
+    desktop = Desktop(run, run.doubles("--no-markup"))
+    desktop.wait_log("tray Observing")
+    desktop.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines())
+    desktop.wait_log("get_status_snapshot -> ok", timeout=WINDOW_DEADLINE)
+    screenshot(run, desktop.window(), "healthy")
+    time.sleep(QUIET_PASS)  # a second pass, which must stay silent
+    expect(desktop.notifications() == [], f"notifications {desktop.notifications()}")
+
+    endpoint.next()
+    desktop.wait_log("alert RuleFinding")
+    desktop.wait_log("tray Attention")
+    # The plural stays for a count of 1.
+    desktop.wait_tray("Attention", HEALTHY_TOOLTIP, healthy_lines(findings=1))
+    expect(desktop.notifications() == [
+        ("A rule found something", "1 new rule finding on this endpoint." + TAIL)],
+        f"notifications {desktop.notifications()}")
+
+    endpoint.next()
+    desktop.wait_log("alert ActionableDetection")
+    desktop.wait_tray("Attention",
+                      "Larkspire — observing. 2 of 40 matches could have been acted on.",
+                      healthy_lines(actionable=2, findings=4))
+    # Three more findings within five minutes of the first: throttled away.
+    expect(desktop.count("alert RuleFinding") == 1, "the second rule finding was shown")
+    expect(desktop.notifications()[1:] == [
+        ("A detection could have been acted on",
+         "2 new events matched an indicator strong enough to justify a response." + TAIL)],
+        f"notifications {desktop.notifications()}")
+    expect(desktop.count("tray Attention") == 1, "the unchanged state was logged again")
+    desktop.quit()
+
+
+def capability_degrading(run):
+    """Capabilities stop: the first pass is silent, the first change tells, the next is throttled."""
+    standin = run.args.standin
+    reason = ("sensor\nrestarting\u202e " + "x" * 300)
+    cleaned = ("sensorrestarting " + "x" * 300)[:159] + "…"
+
+    def caps(process="active", file="degraded", network="active", process_reason=None):
+        return [("process_observation", process, process_reason),
+                ("file_observation", file, "driver not loaded"),
+                ("network_observation", network, None),
+                ("scanning", "active", None)]
+    endpoint = run.keep(Endpoint(standin, [
+        serve(snapshot(standin, capabilities=caps())),
+        serve(snapshot(standin, capabilities=caps(process="degraded", process_reason=reason))),
+        serve(snapshot(standin, capabilities=caps())),
+        serve(snapshot(standin, capabilities=caps(process="degraded", network="installed")))]))
+    desktop = Desktop(run, run.doubles("--no-markup"))
+    # File observation is off from the start: the tray says so, no alert does.
+    desktop.wait_log("tray Observing")
+    desktop.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines(active=3, total=4))
+    time.sleep(QUIET_PASS)
+    expect(desktop.notifications() == [], f"notifications {desktop.notifications()}")
+
+    endpoint.next()
+    desktop.wait_log("alert CapabilityDegraded")
+    desktop.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines(active=2, total=4))
+    expect(desktop.notifications() == [("Process observation is no longer active", cleaned)],
+           f"notifications {desktop.notifications()}")
+
+    endpoint.next()  # active again: nothing to tell
+    desktop.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines(active=3, total=4))
+    endpoint.next()  # no observation left active; a second degradation within five minutes
+    desktop.wait_log("tray Attention")
+    desktop.wait_tray("Attention", HEALTHY_TOOLTIP, healthy_lines(active=1, total=4))
+    time.sleep(QUIET_PASS)
+    expect(desktop.count("alert CapabilityDegraded") == 1, "the second degradation was shown")
+    expect(len(desktop.notifications()) == 1, f"notifications {desktop.notifications()}")
+    desktop.quit()
+
+
+def contact_flapping(run):
+    """Contact lost and restored: each kind shown once in five minutes, restored counts silent."""
+    standin = run.args.standin
+    endpoint = run.keep(Endpoint(standin, [
+        serve(snapshot(standin)),
+        {"mode": "refuse"},
+        serve(snapshot(standin, findings=5)),
+        {"mode": "absent"},
+        serve(snapshot(standin, findings=5))]))
+    desktop = Desktop(run, run.doubles())
+    desktop.wait_log("tray Observing")
+    window = desktop.window()
+
+    endpoint.next()  # every connection closed at once
+    desktop.wait_log("alert ContactLost")
+    desktop.wait_tray("Unreachable", *NOT_ANSWERING)
+    desktop.wait_log("get_status_snapshot -> refused", timeout=WINDOW_DEADLINE)
+    screenshot(run, window, "contact-refused")
+
+    endpoint.next()  # back, with findings that grew meanwhile: only the return is told
+    desktop.wait_log("alert ContactRestored")
+    desktop.wait_tray("Attention", HEALTHY_TOOLTIP, healthy_lines(findings=5))
+
+    endpoint.next()  # gone again: the socket files are removed
+    desktop.wait_log("tray Unreachable", times=2)
+    desktop.wait_log("get_status_snapshot -> no-endpoint", timeout=WINDOW_DEADLINE)
+    endpoint.next()
+    desktop.wait_log("tray Attention", times=2)
+    time.sleep(QUIET_PASS)
+    expect(desktop.notifications() == [
+        ("Larkspire is not answering", "The local endpoint refused the connection."),
+        ("Larkspire is answering again", "The interface is reading the local endpoint again.")],
+        f"notifications {desktop.notifications()}")
+    expect(desktop.count("alert ContactLost") == 1 and desktop.count("alert ContactRestored") == 1,
+           "a second loss or return within five minutes was shown")
+    expect(desktop.count("alert RuleFinding") == 0, "findings raised an alert on the return")
+    desktop.quit()
+
+
+def stalled_endpoint(run):
+    """A status read that hangs for 25 s: the watchdog tells once, the tray turns violet, then recovers."""
+    standin = run.args.standin
+    healthy = snapshot(standin)
+    endpoint = run.keep(Endpoint(standin, [
+        serve(healthy),
+        {"mode": "serve", "status": {"snapshot": [{"body": healthy, "delay_ms": 25000},
+                                                  {"body": healthy}]}}]))
+    desktop = Desktop(run, run.doubles())
+    desktop.wait_log("tray Observing")
+    # In the tray only: a page read would hold the main thread, and with it
+    # the tray's updates, for as long as the endpoint holds it.
+    desktop.close_window()
+    endpoint.next()
+    desktop.wait_log("the endpoint watcher has stopped responding", timeout=60)
+    desktop.wait_tray("Stalled", STALL, [STALL])
+    desktop.wait_log("the endpoint watcher is responding again", timeout=60)
+    desktop.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines())
+    expect(desktop.count("the endpoint watcher has stopped responding") == 1, "one stall line")
+    expect(desktop.count("the endpoint watcher is responding again") == 1, "one recovery line")
+    expect(desktop.count("tray Observing") == 1, "the watcher's own state changed")
+    expect(desktop.notifications() == [], f"notifications {desktop.notifications()}")
+    desktop.quit()
+
+
+def close_to_tray(run):
+    """Closed to the tray the program still tells; "Open Larkspire" brings a new page; Quit without a window."""
+    standin = run.args.standin
+    endpoint = run.keep(Endpoint(standin, [serve(snapshot(standin)),
+                                           serve(snapshot(standin, findings=2))]))
+    desktop = Desktop(run, run.doubles("--no-markup"))
+    desktop.wait_log("tray Observing")
+    desktop.wait_log("get_status_snapshot -> ok", timeout=WINDOW_DEADLINE)
+    desktop.close_window()
+    expect(desktop.alive(), "the program ended with its window")
+
+    endpoint.next()
+    desktop.wait_log("alert RuleFinding")
+    desktop.wait_tray("Attention", HEALTHY_TOOLTIP, healthy_lines(findings=2))
+    expect(desktop.notifications() == [
+        ("A rule found something", "2 new rule findings on this endpoint." + TAIL)],
+        f"notifications {desktop.notifications()}")
+
+    reads = desktop.count("get_status_snapshot -> ok")
+    desktop.click("Open Larkspire")
+    window = desktop.window()
+    expect(desktop.windows() == 2, "the creation line was not written for the new window")
+    # The new page reads the endpoint again from its start.
+    wait_for("the new page's read", lambda: desktop.count("get_status_snapshot -> ok") > reads,
+             WINDOW_DEADLINE)
+    screenshot(run, window, "reopened")
+    # A left click on the icon brings the open window forward, no second one.
+    desktop.bus.activate(desktop.service)
+    desktop.click("Open Larkspire")
+    time.sleep(1.0)  # nothing to observe: no second window may appear
+    expect(desktop.windows() == 2, "an open window was made again")
+
+    desktop.close_window()
+    desktop.bus.activate(desktop.service)  # a left click reopens it too
+    desktop.window()
+    expect(desktop.windows() == 3, "a left click did not make a new window")
+    desktop.close_window()
+    expect(desktop.alive(), "the program ended with its window")
+    desktop.quit()
+
+
+def page_areas(run):
+    """Every area reached by a click in the real window, with a screenshot each; a new window starts at Overview."""
+    expect(run.args.page_script, "the area scenario needs --page-script (test-hooks build)")
+    run.keep(Endpoint(run.args.standin, []))  # the demo: every area has something to show
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    desktop = Desktop(run, run.doubles(), env=env)
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    nav = page.nav()
+    labels = [item["label"] for item in nav]
+    expect(labels == ["Overview", "Protection", "Monitoring", "Reporting", "Privacy", "Support",
+                      "Scanning", "Detections", "Quarantine", "Response", "Settings", "About"],
+           f"navigation {labels}")
+    width, height = geometry(window)
+    order = labels[1:] + labels[:1]  # end where the page started
+    for number, label in enumerate(order):
+        item = next(i for i in page.nav() if i["label"] == label)
+        expect(0 <= item["x"] < width and 0 <= item["y"] < height,
+               f"{label} is drawn outside the window at {item}")
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(item["x"]),
+                        str(item["y"]), "click", "1"], check=True)
+        page.wait_pane(label, times=2 if label == "Overview" else 1)
+        wait_for(f"{label} marked current",
+                 lambda: any(i["label"] == label and i["current"] for i in page.nav()))
+        screenshot(run, window, f"area-{number + 1:02d}-{label.lower()}")
+
+    # Somewhere else, then closed and reopened: the new page starts at Overview.
+    about = next(i for i in page.nav() if i["label"] == "About")
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(about["x"]),
+                    str(about["y"]), "click", "1"], check=True)
+    page.wait_pane("About", times=2)
+    desktop.close_window()
+    desktop.click("Open Larkspire")
+    desktop.window()
+    page.wait_pane("Overview", times=3)
+    expect(desktop.windows() == 2, "one window made again")
+    desktop.quit()
+
+
+class Page:
+    """The page's own report lines (report_layout.js), on the program's standard output."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+
+    def reports(self, what):
+        found = []
+        for line in self.desktop.process.stdout_lines():
+            match = re.search(r"lk-scenario " + what + r" (.*)$", line)
+            if match:
+                found.append(json.loads(match.group(1)))
+        return found
+
+    def nav(self):
+        return wait_for("the navigation's layout", lambda: self.reports("nav"),
+                        WINDOW_DEADLINE)[-1]
+
+    def wait_pane(self, label, times=1):
+        wait_for(f"the pane named {label!r}",
+                 lambda: self.reports("pane").count(label) >= times, WINDOW_DEADLINE)
+
+
+SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
+                                         contact_flapping, stalled_endpoint, close_to_tray,
+                                         page_areas)}
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.started = []
+
+    def keep(self, thing):
+        self.started.append(thing)
+        return thing
+
+    def doubles(self, *flags):
+        return self.keep(Doubles(os.path.join(RUN_DIR, "doubles.jsonl"), *flags))
+
+    def finish(self):
+        for thing in reversed(self.started):
+            thing.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--standin", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--page-script")
+    args = parser.parse_args()
+    run = Run(args)
+    try:
+        SCENARIOS[args.scenario](run)
+        print(f"{args.scenario}: passed")
+        return 0
+    except Failure as failure:
+        print(f"{args.scenario}: FAILED: {failure}")
+        for thing in run.started:
+            print(getattr(thing, "process", thing).dump())
+        return 1
+    finally:
+        run.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
