@@ -1,7 +1,6 @@
 // The desktop application on GTK 3 and WebKitGTK 4.1.
 #include "platform/app_builder.hpp"
 #include "platform/fatal.hpp"
-#include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/gtk_picker.hpp"
 #include "platform/linux/page_internals.hpp"
 #include "platform/linux/page_scheme.hpp"
