@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace larkspire::contract {
 namespace {
@@ -28,6 +29,19 @@ constexpr std::array<char, 256> escape_table = [] {
   return table;
 }();
 
+// Whether any of eight bytes is '"', '\\' or below 0x20. A hit may be a
+// false one only after a true one in the same word, which the byte-wise path
+// then finds.
+bool needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const auto has_zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const std::uint64_t quote = has_zero_byte(word ^ (ones * '"'));
+  const std::uint64_t backslash = has_zero_byte(word ^ (ones * '\\'));
+  const std::uint64_t control = (word - ones * 0x20) & ~word & highs;
+  return (quote | backslash | control) != 0;
+}
+
 void append_digits(std::string& out, std::uint64_t value, int min_width) {
   std::array<char, 24> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
@@ -46,12 +60,24 @@ void append_two(std::string& out, unsigned value) {
 
 void append_json_string(std::string& out, std::string_view utf8) {
   out.push_back('"');
+  const std::size_t size = utf8.size();
   std::size_t run_start = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+  std::size_t i = 0;
+  while (i < size) {
+    // Most texts have nothing to escape: pass them eight bytes at a time.
+    while (size - i >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, utf8.data() + i, 8);
+      if (needs_escape(word)) break;
+      i += 8;
+    }
+    if (i >= size) break;
     const char escape = escape_table[static_cast<unsigned char>(utf8[i])];
-    if (escape == 0) continue;
+    if (escape == 0) {
+      ++i;
+      continue;
+    }
     out.append(utf8.data() + run_start, i - run_start);
-    run_start = i + 1;
     out.push_back('\\');
     out.push_back(escape);
     if (escape == 'u') {
@@ -60,8 +86,9 @@ void append_json_string(std::string& out, std::string_view utf8) {
       out.push_back(hex_digits[byte >> 4U]);
       out.push_back(hex_digits[byte & 0xFU]);
     }
+    run_start = ++i;
   }
-  out.append(utf8.data() + run_start, utf8.size() - run_start);
+  out.append(utf8.data() + run_start, size - run_start);
   out.push_back('"');
 }
 

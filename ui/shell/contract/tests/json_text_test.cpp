@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,23 @@ TEST(JsonStringWriting, EscapesOnlyQuotesBackslashesAndControls) {
     std::string out = "prefix:";
     append_json_string(out, c.input);
     EXPECT_EQ(out, "prefix:" + c.expected) << c.name;
+  }
+}
+
+// nlohmann-json writes the same escapes; it serves as the oracle for a
+// special byte at every offset of texts longer than one eight-byte block.
+TEST(JsonStringWriting, FindsSpecialBytesAtEveryOffset) {
+  const std::vector<std::string> specials = {
+      "\"", "\\", std::string(1, '\0'), "\x01", "\x1f", "\n", "\x7f", "\xc3\xa9"};
+  for (const auto& special : specials) {
+    for (std::size_t offset = 0; offset <= 24; ++offset) {
+      std::string text(offset, 'a');
+      text += special;
+      text += std::string(24 - offset, 'b');
+      std::string out;
+      append_json_string(out, text);
+      EXPECT_EQ(out, nlohmann::json(text).dump()) << "offset " << offset;
+    }
   }
 }
 
