@@ -173,8 +173,9 @@ public:
 
   // Passes over one well-formed JSON value of any kind and depth without
   // recursion (a body of a million `[` needs no stack). Strings must be valid
-  // UTF-8 with valid escapes; numbers only need RFC 8259's syntax, whatever
-  // their size.
+  // UTF-8 with well-formed escapes, but a \u escape of a lone surrogate is
+  // let through, as RFC 8259's grammar allows; numbers only need RFC 8259's
+  // syntax, whatever their size.
   bool skip_value();
 
 private:
