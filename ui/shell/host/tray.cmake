@@ -58,15 +58,26 @@ if(TARGET larkspire_contract)
   gtest_discover_tests(larkspire_host_tray_snapshot_tests PROPERTIES LABELS unit)
 endif()
 
+# The main thread's side of the tray: updates, icon and menu events.
+if(TARGET larkspire_host_app)
+  add_library(larkspire_host_tray_shell STATIC ${CMAKE_CURRENT_LIST_DIR}/tray_host.cpp)
+  target_link_libraries(larkspire_host_tray_shell PUBLIC larkspire_host_tray larkspire_host_app)
+  add_executable(larkspire_host_tray_shell_tests ${tray_test_dir}/tray_host_test.cpp)
+  target_link_libraries(larkspire_host_tray_shell_tests PRIVATE larkspire_host_tray_shell
+    GTest::gtest_main)
+  gtest_discover_tests(larkspire_host_tray_shell_tests PROPERTIES LABELS unit)
+endif()
+
 # Set-up steps 2 to 6: the tray, the start instant, the heartbeat and the two
 # worker threads, with the watcher reading the status pipe. Built when the
 # program's start-up library exists (app.cmake, included before this file).
-if(TARGET larkspire_host_desktop AND TARGET larkspire_host_tray_snapshot)
+if(TARGET larkspire_host_desktop AND TARGET larkspire_host_tray_snapshot
+   AND TARGET larkspire_host_tray_shell)
   add_library(larkspire_host_tray_setup STATIC
     ${CMAKE_CURRENT_LIST_DIR}/tray_setup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/snapshot_status_source.cpp)
   target_link_libraries(larkspire_host_tray_setup PUBLIC larkspire_host_tray
-    larkspire_host_tray_snapshot larkspire_host_app larkspire_endpoint larkspire_platform_tray
+    larkspire_host_tray_snapshot larkspire_host_tray_shell larkspire_host_app larkspire_endpoint larkspire_platform_tray
     larkspire_platform_worker larkspire_platform_log)
   target_link_libraries(larkspire_host_desktop PUBLIC larkspire_host_tray_setup)
 
