@@ -77,6 +77,11 @@ bool Cursor::skip_literal(std::string_view word) noexcept {
   return true;
 }
 
+int Cursor::peek_after_whitespace() noexcept {
+  skip_whitespace();
+  return pos_ < body_.size() ? static_cast<unsigned char>(body_[pos_]) : -1;
+}
+
 bool Cursor::consume_null() noexcept {
   return peek() == 'n' && skip_literal("null");
 }

@@ -117,8 +117,7 @@ public:
       const auto next = static_cast<unsigned char>(body_[pos_]);
       if (next > ' ') return next; // no whitespace to skip
     }
-    skip_whitespace();
-    return pos_ < body_.size() ? static_cast<unsigned char>(body_[pos_]) : -1;
+    return peek_after_whitespace();
   }
 
   // Consumes the byte when it is next.
@@ -179,6 +178,7 @@ public:
   bool skip_value();
 
 private:
+  int peek_after_whitespace() noexcept;
   std::optional<std::string_view> read_text_slow();
   bool skip_number() noexcept;
   bool skip_literal(std::string_view word) noexcept;
