@@ -99,7 +99,8 @@ export function AppShell(props: AppShellProps) {
       <TopBar onRefresh={props.onRefresh} reading={props.reading} />
       <div className="lk-app__body">
         <AreaNav areas={areas} current={current.id} onChoose={setCurrentId} />
-        <main id="lk-pane" className="lk-app__pane" tabIndex={-1} aria-label={current.label} ref={pane}>
+        {/* A tab stop, so a pane that scrolls can be scrolled from the keyboard. */}
+        <main id="lk-pane" className="lk-app__pane" tabIndex={0} aria-label={current.label} ref={pane}>
           <PaneContent state={checked} area={current} options={options} />
         </main>
       </div>
