@@ -74,14 +74,8 @@ template <Enumeration E>
 constexpr std::optional<E> match_word(std::string_view word) noexcept {
   const auto& words = EnumWords<E>::words;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    bool same = false;
-    if
-      consteval {
-        same = words[i] == word;
-      }
-    else {
-      same = detail::same_bytes(words[i], word);
-    }
+    const bool same =
+        std::is_constant_evaluated() ? words[i] == word : detail::same_bytes(words[i], word);
     if (same) return static_cast<E>(i);
   }
   if constexpr (EnumWords<E>::leniency == Leniency::lenient) {
