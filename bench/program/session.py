@@ -1,0 +1,167 @@
+"""A private desktop session for the program's benchmarks and soak: its own X
+display, session bus (no service directories), HOME, XDG folders and pipe
+folder, the tray host and notification doubles, and the end of every process
+started in it, also those that outlived their parents."""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+HOST_TESTS = os.path.join(TOP, "ui", "shell", "host", "tests")
+TRAY_E2E = os.path.join(HOST_TESTS, "e2e-tray")
+sys.path[:0] = [TRAY_E2E, os.path.join(HOST_TESTS, "e2e")]
+
+from run_e2e import start_xvfb  # noqa: E402
+from main_window_e2e import become_subreaper, end_every_child  # noqa: E402
+
+become_subreaper()
+
+
+def descendants(pid):
+    """pid and every process below it."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        found.append(current)
+        todo += children.get(current, [])
+    return found
+
+
+def status_field(pid, name):
+    """A kB figure of /proc/PID/status (VmRSS, ...), 0 when the process is gone."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith(name + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def pss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def cpu_ticks(pids):
+    """User and system time of these processes, in clock ticks."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total
+
+
+def descriptors(pid):
+    try:
+        return len(os.listdir(f"/proc/{pid}/fd"))
+    except OSError:
+        return 0
+
+
+class Session:
+    def __enter__(self):
+        self.top = tempfile.mkdtemp(prefix="larkspire-bench-")
+        self.started = []
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("DBUS_", "XDG_", "WAYLAND"))}
+        for folder in ("home", "config", "data", "cache", "state", "runtime", "pipes"):
+            os.makedirs(os.path.join(self.top, folder), mode=0o700)
+        self.pipes = os.path.join(self.top, "pipes")
+        env.update(HOME=os.path.join(self.top, "home"),
+                   XDG_CONFIG_HOME=os.path.join(self.top, "config"),
+                   XDG_DATA_HOME=os.path.join(self.top, "data"),
+                   XDG_CACHE_HOME=os.path.join(self.top, "cache"),
+                   XDG_STATE_HOME=os.path.join(self.top, "state"),
+                   XDG_RUNTIME_DIR=os.path.join(self.top, "runtime"),
+                   LARKSPIRE_PIPE_DIR=self.pipes, GDK_BACKEND="x11", NO_AT_BRIDGE="1",
+                   GTK_A11Y="none")
+        self.xvfb, env["DISPLAY"] = start_xvfb()
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--config-file", os.path.join(TRAY_E2E, "session-bus.conf"),
+             "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
+        self.env = env
+        # The doubles (and our own D-Bus calls) find the bus through os.environ.
+        self.saved_environ = dict(os.environ)
+        os.environ.clear()
+        os.environ.update(env)
+        from e2e_support import Doubles
+        self.doubles = Doubles(os.path.join(self.top, "doubles.jsonl"))
+        return self
+
+    def start(self, argv, **kwargs):
+        process = subprocess.Popen(argv, env=self.env, **kwargs)
+        self.started.append(process)
+        return process
+
+    def standin(self, standin, scenario=None):
+        argv = ["/usr/bin/python3", standin, "--dir", self.pipes]
+        argv += ["--scenario", scenario] if scenario else ["--demo"]
+        process = self.start(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if scenario is None:
+            end = time.monotonic() + 30
+            while not os.path.exists(os.path.join(self.pipes, "larkspire-ui")):
+                if time.monotonic() > end:
+                    raise RuntimeError("the stand-in endpoint did not start")
+                time.sleep(0.05)
+        return process
+
+    def window(self, title, timeout=60):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                    "^" + title + "$"], env=self.env, capture_output=True,
+                                   text=True).stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.05)
+        raise RuntimeError(f"no window {title!r}")
+
+    def focus(self, window):
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+
+    def __exit__(self, *exc):
+        for process in reversed(self.started):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.doubles.stop()
+        for process in (self.bus, self.xvfb):
+            process.terminate()
+            process.wait()
+        end_every_child()
+        os.environ.clear()
+        os.environ.update(self.saved_environ)
+        shutil.rmtree(self.top, ignore_errors=True)
+        return False
