@@ -83,7 +83,8 @@ if(TARGET larkspire_host_desktop AND TARGET larkspire_host_tray_snapshot
 
   # The real program (ui/shell/src/bin builds it whenever this library exists)
   # against the stand-in endpoint.
-  foreach(scenario lifecycle starting alerts notifications_refused stall xembed)
+  foreach(scenario lifecycle starting two_instances alerts notifications_refused stall
+                   xembed)
     add_test(NAME host_tray_e2e_program_${scenario}
       COMMAND /usr/bin/python3 ${tray_e2e_dir}/run_e2e.py program_${scenario}
               --program $<TARGET_FILE:larkspire-desktop>

@@ -423,6 +423,34 @@ def program_xembed(run):
     expect(code == 0, f"exit code {code}")
 
 
+def program_two_instances(run):
+    """Two instances side by side, each with its own tray item; each quits alone."""
+    doubles = run.doubles()
+    first = run.program()
+    second = run.program()
+    bus = Bus()
+    services = wait_for("two items", lambda: [e["service"] for e in doubles.events("item")]
+                        if len(doubles.events("item")) >= 2 else None)
+    expect(len(set(services)) == 2, f"items {services}")
+    for service in services:
+        wait_for("the not-answering tooltip",
+                 lambda: bus.tooltip(service) == "Larkspire — not answering")
+    try:
+        bus.click(services[0], "Quit")
+    except Exception:
+        pass  # the process may end before it answers
+    ended = wait_for("one instance to end",
+                     lambda: [p for p in (first, second) if p.popen.poll() is not None])
+    expect(len(ended) == 1 and ended[0].popen.returncode == 0, "one ended with code 0")
+    still = second if ended[0] is first else first
+    expect(bus.tooltip(services[1]) == "Larkspire — not answering", "the other goes on")
+    try:
+        bus.click(services[1], "Quit")
+    except Exception:
+        pass
+    expect(still.wait_exit() == 0, "the other ended with code 0")
+
+
 SCENARIOS = {name: fn for name, fn in globals().items() if callable(fn) and
              name.startswith(("harness_", "program_"))}
 
