@@ -128,12 +128,17 @@ public:
     return {};
   }
 
+  // The host is told only of a change: each update repeats the same image and
+  // tooltip every few seconds.
   void set_image(std::span<const std::uint8_t> rgba) override {
-    argb_ = argb_of(rgba);
+    auto argb = argb_of(rgba);
+    if (argb == argb_) return;
+    argb_ = std::move(argb);
     emit("NewIcon", nullptr);
   }
 
   void set_tooltip(std::string_view text) override {
+    if (text == tooltip_) return;
     tooltip_ = std::string{text};
     emit("NewToolTip", nullptr);
   }
