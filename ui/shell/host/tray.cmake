@@ -38,7 +38,7 @@ if(TARGET larkspire_platform_tray)
   add_executable(larkspire_tray_harness ${tray_e2e_dir}/tray_harness.cpp)
   target_link_libraries(larkspire_tray_harness PRIVATE larkspire_host_tray larkspire_platform_tray
     PkgConfig::LARKSPIRE_TRAY_HARNESS_DEPS)
-  foreach(scenario status_notifier_item notifications plain_notifications
+  foreach(scenario status_notifier_item watcher_restart notifications plain_notifications
           refused_notifications no_notification_service xembed)
     add_test(NAME host_tray_e2e_harness_${scenario}
       COMMAND /usr/bin/python3 ${tray_e2e_dir}/run_e2e.py harness_${scenario}

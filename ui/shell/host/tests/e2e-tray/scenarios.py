@@ -29,7 +29,8 @@ class Run:
         return thing
 
     def doubles(self, *flags):
-        return self.keep(Doubles(os.path.join(RUN_DIR, "doubles.jsonl"), *flags))
+        record = os.path.join(RUN_DIR, f"doubles-{len(self.started)}.jsonl")
+        return self.keep(Doubles(record, *flags))
 
     def harness(self):
         h = self.keep(Process("harness", [self.args.harness], stdin=True))
@@ -89,6 +90,17 @@ def harness_status_notifier_item(run):
     wait_for("the new menu", lambda: bus.menu_texts(service)[:3] ==
              [("one", False), ("two", False), ("three", False)])
     expect(len(bus.menu(service)[1]) == 6, "three lines, separator, two commands")
+
+
+def harness_watcher_restart(run):
+    """A tray host that restarts (a panel restart) gets the item again."""
+    doubles = run.doubles()
+    run.harness()
+    first = doubles.wait_item()
+    doubles.stop()
+    again = run.doubles()
+    expect(again.wait_item() == first, "the same item")
+    expect(Bus().tooltip(first) == "Larkspire — starting", "the item still answers")
 
 
 def harness_notifications(run):
