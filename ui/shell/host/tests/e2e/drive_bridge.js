@@ -16,6 +16,21 @@
   const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
   async function run() {
+    // The page files came with fitting types: the style sheet applies, the
+    // module bundle mounted the page, its fonts loaded.
+    const root = document.getElementById('root');
+    for (let i = 0; i < 200 && root.childElementCount === 0; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    await document.fonts.ready;
+    report('page', {
+      origin: location.origin,
+      secure: window.isSecureContext,
+      styleSheets: document.styleSheets.length,
+      mounted: root.childElementCount > 0,
+      fontsLoaded: Array.from(document.fonts).filter((font) => font.status === 'loaded').length,
+    });
+
     const bridge = window.__larkspire;
     const descriptor = Object.getOwnPropertyDescriptor(window, '__larkspire');
     report('bridge', {

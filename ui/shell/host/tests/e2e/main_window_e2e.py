@@ -265,6 +265,11 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
                               capture_output=True, text=True).stdout
         check("Icon (16 x 16)" in icon, "the default window icon (16 x 16)")
 
+        page = result_of(output, "page")
+        check(page["origin"] == "larkspire://app" and page["secure"], f"the page's origin: {page}")
+        check(page["styleSheets"] == 1 and page["mounted"] and page["fontsLoaded"] >= 1,
+              f"the page's files: {page}")
+
         bridge = result_of(output, "bridge")
         check(bridge["type"] == "object" and bridge["frozen"] and bridge["writable"] is False,
               f"bridge object: {bridge}")
