@@ -1,0 +1,90 @@
+// Runs 10 000 mixed requests over the real pipes (LARKSPIRE_PIPE_DIR, served by
+// the stand-in endpoint with a scenario that cycles through good replies and
+// every kind of failure) and a missing directory, then checks that the
+// process holds exactly the descriptors it held before. Driven by
+// socket_roads_test.py.
+
+#include "endpoint/client.hpp"
+#include "endpoint/control_client.hpp"
+#include "endpoint/status_client.hpp"
+#include "platform/linux/unix_socket_pipe.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+class NoSleep final : public larkspire::platform::Sleeper {
+public:
+  void sleep_for(std::chrono::milliseconds) override {}
+};
+
+} // namespace
+
+int main() {
+  namespace endpoint = larkspire::endpoint;
+  const auto client = endpoint::make_pipe_client();
+  const auto missing =
+      larkspire::platform::unix_socket::make_unix_socket_opener("/nonexistent-larkspire-pipe-dir");
+  NoSleep no_sleep;
+  std::map<std::string, int> outcomes;
+  const auto count = [&](bool ok, endpoint::EndpointError error) {
+    ++outcomes[ok ? "ok" : std::string(endpoint::error_text(error))];
+  };
+
+  const std::size_t before = open_descriptors();
+  for (int i = 0; i < 10'000; ++i) {
+    switch (i % 7) {
+    case 0: {
+      const auto r = client->fetch_status_snapshot();
+      count(r.has_value(), r ? endpoint::EndpointError{} : r.error());
+      break;
+    }
+    case 1: {
+      const auto r = client->fetch_findings(i % 2 ? std::optional<std::uint32_t>(5) : std::nullopt);
+      count(r.has_value(), r ? endpoint::EndpointError{} : r.error());
+      break;
+    }
+    case 2: {
+      const auto r = client->request_start_scan("/srv/data", true);
+      count(r.has_value(), r ? endpoint::EndpointError{} : r.error());
+      break;
+    }
+    case 3: {
+      const auto r = client->request_scan_progress("job-1");
+      count(r.has_value(), r ? endpoint::EndpointError{} : r.error());
+      break;
+    }
+    case 4: {
+      const auto r = client->request_cancel_scan("job-1");
+      count(r.has_value(), r ? endpoint::EndpointError{} : r.error());
+      break;
+    }
+    case 5: {
+      const auto r = client->probe_control_endpoint();
+      count(r.has_value(), r ? endpoint::EndpointError{} : r.error());
+      break;
+    }
+    default: {
+      const auto r = endpoint::request_start_scan(*missing, no_sleep, "/x", false);
+      count(r.has_value(), r ? endpoint::EndpointError{} : r.error());
+      break;
+    }
+    }
+  }
+  const std::size_t after = open_descriptors();
+
+  for (const auto& [outcome, n] : outcomes)
+    std::printf("%s %d\n", outcome.c_str(), n);
+  std::printf("descriptors before %zu after %zu\n", before, after);
+  return before == after ? 0 : 1;
+}
