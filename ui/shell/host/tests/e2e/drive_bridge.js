@@ -51,15 +51,18 @@
     report('unknownCommand', await settle(window.__LARKSPIRE_INTERNALS__.invoke('no_such_command')));
     report('argumentError', await settle(bridge.getFindings(2.5)));
 
+    // Both the document's own policy and the host's header refuse it.
     let violation = null;
+    const policies = [];
     document.addEventListener('securitypolicyviolation', (event) => {
       violation = event.violatedDirective;
+      policies.push(event.originalPolicy);
     });
     const inline = document.createElement('script');
     inline.textContent = 'window.__lkInlineRan = true;';
     document.head.appendChild(inline);
-    for (let i = 0; i < 50 && violation === null; i++) await tick();
-    report('inlineScript', { ran: window.__lkInlineRan === true, violation: violation });
+    for (let i = 0; i < 50 && policies.length < 2; i++) await tick();
+    report('inlineScript', { ran: window.__lkInlineRan === true, violation: violation, policies: policies });
 
     report('windowOpen', { opened: window.open('https://example.com/') !== null });
 

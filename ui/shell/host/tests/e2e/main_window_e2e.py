@@ -294,6 +294,14 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
         inline = result_of(output, "inlineScript")
         check(not inline["ran"] and inline["violation"] in ("script-src-elem", "script-src"),
               f"inline script: {inline}")
+        policy = ("default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+                  "font-src 'self'; connect-src 'none'; form-action 'none'; base-uri 'none'; "
+                  "frame-ancestors 'none'")
+        header = re.compile(re.escape(policy).replace(re.escape("script-src 'self'"),
+                                                      r"script-src 'self' 'sha256-[A-Za-z0-9+/]{43}='"))
+        check(policy in inline["policies"], f"the document's own policy: {inline['policies']}")
+        check(any(header.fullmatch(p) for p in inline["policies"]),
+              f"the header's policy with the bundle's hash: {inline['policies']}")
         check(result_of(output, "windowOpen") == {"opened": False}, "window.open")
 
         os.makedirs(out_dir, exist_ok=True)
