@@ -15,7 +15,7 @@ namespace larkspire::platform {
 
 inline constexpr int tray_image_side = 32;
 // Red, green, blue, alpha per pixel, rows from top to bottom.
-inline constexpr std::size_t tray_image_bytes = 32 * 32 * 4;
+inline constexpr std::size_t tray_image_bytes = std::size_t{32} * 32 * 4;
 
 struct TrayMenuItem {
   bool separator = false;
