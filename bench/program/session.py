@@ -84,6 +84,9 @@ def descriptors(pid):
 
 
 class Session:
+    def __init__(self, reduced_motion=False):
+        self.reduced_motion = reduced_motion
+
     def __enter__(self):
         self.top = tempfile.mkdtemp(prefix="larkspire-bench-")
         self.started = []
@@ -92,6 +95,12 @@ class Session:
         for folder in ("home", "config", "data", "cache", "state", "runtime", "pipes"):
             os.makedirs(os.path.join(self.top, folder), mode=0o700)
         self.pipes = os.path.join(self.top, "pipes")
+        if self.reduced_motion:
+            # GTK's animation switch is what the web view reports to the page
+            # as prefers-reduced-motion.
+            os.makedirs(os.path.join(self.top, "config", "gtk-3.0"))
+            with open(os.path.join(self.top, "config", "gtk-3.0", "settings.ini"), "w") as f:
+                f.write("[Settings]\ngtk-enable-animations=false\n")
         env.update(HOME=os.path.join(self.top, "home"),
                    XDG_CONFIG_HOME=os.path.join(self.top, "config"),
                    XDG_DATA_HOME=os.path.join(self.top, "data"),
