@@ -104,11 +104,13 @@ inline std::string reply_frame(std::uint16_t kind, std::string_view body) {
   return header_bytes(header) + std::string(body);
 }
 
+#ifdef LARKSPIRE_ENDPOINT_TESTDATA
 inline std::string testdata(const std::string& name) {
   std::ifstream in(std::string(LARKSPIRE_ENDPOINT_TESTDATA) + "/" + name, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+#endif
 
 } // namespace larkspire::endpoint::testing
