@@ -10,9 +10,15 @@ namespace {
 
 constexpr const char* message_channel = "larkspire";
 
+// All of the text's bytes: a NUL inside a command name stays part of it.
 std::string text_of(JSCValue* value) {
-  CharPtr text{jsc_value_to_string(value)};
-  return text ? std::string(text.get()) : std::string();
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (bytes == nullptr) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data != nullptr ? data : "", data != nullptr ? size : 0);
+  g_bytes_unref(bytes);
+  return text;
 }
 
 // The argument object as JSON; "{}" when the page passed none.

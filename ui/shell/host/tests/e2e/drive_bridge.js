@@ -49,6 +49,7 @@
     report('scanProgress', await settle(bridge.scanProgress(jobId)));
     report('cancelScan', await settle(bridge.cancelScan(jobId)));
     report('unknownCommand', await settle(window.__LARKSPIRE_INTERNALS__.invoke('no_such_command')));
+    report('nameWithNul', await settle(window.__LARKSPIRE_INTERNALS__.invoke('get_findings\u0000')));
     report('argumentError', await settle(bridge.getFindings(2.5)));
 
     // Both the document's own policy and the host's header refuse it.

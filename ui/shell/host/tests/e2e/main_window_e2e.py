@@ -289,6 +289,9 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
               {"ok": False, "reason": "Command no_such_command not found", "type": "string"},
               "unknown command rejection")
         check(result_of(output, "argumentError")["type"] == "string", "argument error rejection")
+        check(result_of(output, "nameWithNul") ==
+              {"ok": False, "reason": "Command get_findings\u0000 not found", "type": "string"},
+              "a name with a NUL byte")
         check(output.count("larkspire-desktop: no_such_command") == 0, "unknown name logged")
 
         inline = result_of(output, "inlineScript")
