@@ -9,7 +9,7 @@ namespace {
 template <typename Unsigned>
 void put_le(std::byte* at, Unsigned value) {
   for (std::size_t i = 0; i < sizeof(Unsigned); ++i)
-    at[i] = static_cast<std::byte>((value >> (8 * i)) & 0xffu);
+    at[i] = static_cast<std::byte>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xffu);
 }
 
 template <typename Unsigned>
