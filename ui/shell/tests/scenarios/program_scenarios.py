@@ -444,14 +444,15 @@ def page_areas(run):
 
 
 class Page:
-    """The page's own report lines (report_layout.js), on the program's standard output."""
+    """The page's own report lines (report_layout.js), among the web view's console lines."""
 
     def __init__(self, desktop):
         self.desktop = desktop
 
     def reports(self, what):
         found = []
-        for line in self.desktop.process.stdout_lines():
+        process = self.desktop.process
+        for line in process.stdout_lines() + process.stderr_lines():
             match = re.search(r"lk-scenario " + what + r" (.*)$", line)
             if match:
                 found.append(json.loads(match.group(1)))
