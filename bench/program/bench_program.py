@@ -34,14 +34,22 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from session import Session, cpu_ticks, descendants, pss_kib  # noqa: E402
 
 IDLE_BEFORE_MEMORY = 10.0
+WINDOW_CREATED = []  # the program's runs: seconds from start to its window's creation line
 MARKER = "larkspire-desktop: get_status_snapshot -> "
 
 
-def wait_line(stream, wanted, timeout=120):
-    """Reads lines until one starts with wanted; gives the moment it came."""
+CREATED = "larkspire-desktop: window main created"
+
+
+def wait_line(stream, wanted, timeout=120, seen=None):
+    """Reads lines until one starts with wanted; gives the moment it came.
+    seen, a dict, gets the moment of the window's creation line."""
     end = time.monotonic() + timeout
     for raw in stream:
-        if raw.decode("utf-8", "replace").startswith(wanted):
+        line = raw.decode("utf-8", "replace")
+        if seen is not None and line.startswith(CREATED):
+            seen.setdefault("created", time.monotonic())
+        if line.startswith(wanted):
             return time.monotonic()
         if time.monotonic() > end:
             break
@@ -67,8 +75,11 @@ def start_and_load(session, kind, args):
         started = time.monotonic()
         process = session.start([args.program], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE)
-        loaded = wait_line(process.stderr, MARKER)
+        seen = {}
+        loaded = wait_line(process.stderr, MARKER, seen=seen)
         drain(process.stderr)
+        if "created" in seen:
+            WINDOW_CREATED.append(seen["created"] - started)
     else:
         started = time.monotonic()
         process = session.start(minimal_argv(kind, args), stdout=subprocess.PIPE,
@@ -173,6 +184,9 @@ def main():
     print(f"memory after {IDLE_BEFORE_MEMORY:.0f} s idle, PSS of the process and its web processes "
           f"(median): program {memory['program']:.1f} MiB, minimal window {memory['minimal']:.1f} MiB, "
           f"ratio {memory['program'] / memory['minimal']:.2f} (target <= 1.10)")
+    if WINDOW_CREATED:
+        print(f"  program: window created after {statistics.median(WINDOW_CREATED) * 1000:.0f} ms "
+              f"(median), the page's first read answered after {start['program']:.0f} ms")
     for kind in ("minimal+sandbox", "minimal+page"):
         print(f"  {kind}: start {start[kind]:.0f} ms (ratio to the program "
               f"{start['program'] / start[kind]:.2f}), memory {memory[kind]:.1f} MiB (ratio to "
