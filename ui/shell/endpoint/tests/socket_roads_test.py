@@ -394,6 +394,7 @@ class Hygiene(unittest.TestCase):
         with StandIn(scenario) as endpoint:
             env = dict(os.environ, LARKSPIRE_PIPE_DIR=endpoint.dir)
             done = subprocess.run([HYGIENE], env=env, capture_output=True, text=True, timeout=600)
+        sys.stderr.write(done.stdout)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         outcomes = dict(line.split() for line in done.stdout.splitlines()[:-1])
         for outcome in ("ok", "refused", "denied", "incompatible", "no-endpoint"):
