@@ -59,7 +59,10 @@ describe('the Scanning panel', () => {
     ['cancelled', progressRecord('cancelled'), 'Stopped early, because you asked'],
     ['incomplete', progressRecord('incomplete' as JobStateWord, { refusals: [{ cause: 'too_large', count: 3 }] }), 'Finished early — some of it was not examined, so nothing here says it is clean'],
   ])('%s', async (name, record, label) => {
-    const view = await openWith({ startScan: started, scanProgress: { value: record } });
+    const view = await openWith(
+      { startScan: started, scanProgress: { value: record } },
+      { viewport: { width: 1000, height: 1100 } },
+    );
     await goTo(view, 'Scanning');
     await pane(view).getByRole('button', { name: 'Scan a file' }).click();
     await expect.poll(() => jobField(view).textContent()).toBe(label);
@@ -135,7 +138,8 @@ describe('the Detections area', () => {
     const snapshot = name === 'rich' ? rich : calm;
     const view = await openWith(
       { getStatusSnapshot: { value: snapshot }, getFindings: { value: richFindings } },
-      { colorScheme: scheme },
+      // Tall enough for the whole list: the pane scrolls, the screenshot does not.
+      { colorScheme: scheme, viewport: { width: 1000, height: 3400 } },
     );
     await goTo(view, 'Detections');
     const days = pane(view).locator('h4.lk-finding-day__label');
@@ -162,6 +166,9 @@ describe('the Detections area', () => {
     await goTo(view, 'Overview');
     await goTo(view, 'Detections');
     await pane(view).locator('li.lk-finding').first().waitFor();
+    // At the window's own size the list overflows the pane, which must still
+    // be reachable from the keyboard.
+    expect(await view.axe()).toEqual([]);
     await goTo(view, 'Overview');
     await goTo(view, 'Detections');
     const reads = (await view.calls()).filter((call) => call.method === 'getFindings');
