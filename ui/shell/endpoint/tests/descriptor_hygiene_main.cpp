@@ -1,7 +1,8 @@
 // Runs 10 000 mixed requests over the real pipes (LARKSPIRE_PIPE_DIR, served by
 // the stand-in endpoint with a scenario that cycles through good replies and
 // every kind of failure) and a missing directory, then checks that the
-// process holds exactly the descriptors it held before. Driven by
+// process holds exactly the descriptors it held before. With a directory
+// argument, also opens the pipes there, which are kept busy. Driven by
 // socket_roads_test.py.
 
 #include "endpoint/client.hpp"
@@ -30,7 +31,7 @@ public:
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
   namespace endpoint = larkspire::endpoint;
   const auto client = endpoint::make_pipe_client();
   const auto missing =
@@ -79,6 +80,15 @@ int main() {
       count(r.has_value(), r ? endpoint::EndpointError{} : r.error());
       break;
     }
+    }
+  }
+  if (argc > 1) {
+    const auto busy = larkspire::platform::unix_socket::make_unix_socket_opener(argv[1]);
+    for (int i = 0; i < 200; ++i) {
+      const auto status = endpoint::fetch_status_snapshot(*busy);
+      count(status.has_value(), status ? endpoint::EndpointError{} : status.error());
+      const auto control = endpoint::probe_control_endpoint(*busy, no_sleep);
+      count(control.has_value(), control ? endpoint::EndpointError{} : control.error());
     }
   }
   const std::size_t after = open_descriptors();

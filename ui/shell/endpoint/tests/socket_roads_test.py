@@ -383,6 +383,7 @@ class Demo(unittest.TestCase):
 class Hygiene(unittest.TestCase):
     def test_many_mixed_requests_leave_no_descriptor_open(self):
         status = [reply(2, body_file=data("snapshot.json")), reply(3, {"class": "denied"}),
+                  reply(3, {"class": "unidentified"}),
                   reply(3, {"class": "busy"}), reply(2, "", header={"magic": "LKUX"}),
                   reply(2, body_file=data("snapshot.json"), close_after=40), reply(2, close=True),
                   reply(5, body_file=data("findings.json")), reply(2, "", header={"length": 2 ** 21})]
@@ -391,13 +392,15 @@ class Hygiene(unittest.TestCase):
                    reply(2, "", close_after=5), reply(9, ""), reply(2, "{}")]
         scenario = {"status": {"snapshot": status, "findings": status},
                     "control": {"start": control, "progress": control, "cancel": control}}
-        with StandIn(scenario) as endpoint:
+        with StandIn(scenario) as endpoint, StandIn({"mode": "busy"}) as busy:
+            time.sleep(0.2)  # the busy stand-in fills its backlogs
             env = dict(os.environ, LARKSPIRE_PIPE_DIR=endpoint.dir)
-            done = subprocess.run([HYGIENE], env=env, capture_output=True, text=True, timeout=600)
+            done = subprocess.run([HYGIENE, busy.dir], env=env, capture_output=True, text=True,
+                                  timeout=600)
         sys.stderr.write(done.stdout)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         outcomes = dict(line.split() for line in done.stdout.splitlines()[:-1])
-        for outcome in ("ok", "refused", "denied", "incompatible", "no-endpoint"):
+        for outcome in ("ok", "refused", "denied", "incompatible", "no-endpoint", "unidentified"):
             self.assertIn(outcome, outcomes)
 
 
