@@ -89,15 +89,26 @@ def start_and_load(session, kind, args):
     return process, loaded - started
 
 
-def pss_total_mib(pid):
-    return sum(pss_kib(p) for p in descendants(pid)) / 1024
+def pss_by_process_mib(pid):
+    """PSS of the process ("host") and of its descendants by their names."""
+    parts = {}
+    for p in descendants(pid):
+        try:
+            with open(f"/proc/{p}/comm") as f:
+                name = "host" if p == pid else f.read().strip()
+        except OSError:
+            continue
+        parts[name] = parts.get(name, 0) + pss_kib(p) / 1024
+    return parts
 
 
 def start_and_memory(kind, args):
+    """Seconds to loaded, total PSS and PSS by process after 10 s idle."""
     with Session() as session:
         process, seconds = start_and_load(session, kind, args)
         time.sleep(IDLE_BEFORE_MEMORY)  # a benchmark: memory after 10 s idle
-        return seconds, pss_total_mib(process.pid)
+        parts = pss_by_process_mib(process.pid)
+        return seconds, sum(parts.values()), parts
 
 
 def idle_cpu(kind, args, reduced_motion=False):
@@ -171,19 +182,24 @@ def main():
     for _ in range(args.runs):
         for kind in kinds:  # taking turns, so a busier moment hits every kind
             figures[kind].append(start_and_memory(kind, args))
-    start = {k: statistics.median(s for s, _ in v) * 1000 for k, v in figures.items()}
-    memory = {k: statistics.median(m for _, m in v) for k, v in figures.items()}
+    start = {k: statistics.median(r[0] for r in v) * 1000 for k, v in figures.items()}
+    memory = {k: statistics.median(r[1] for r in v) for k, v in figures.items()}
     cpu = {kind: idle_cpu(kind, args) for kind in ("minimal", "program")}
     cpu["program, reduced motion"] = idle_cpu("program", args, reduced_motion=True)
 
     print(f"start to page loaded (median of {args.runs}): program {start['program']:.0f} ms, "
           f"minimal window {start['minimal']:.0f} ms, ratio {start['program'] / start['minimal']:.2f}"
           " (target <= 1.20)")
-    print(f"  program runs: {', '.join(f'{s * 1000:.0f}' for s, _ in figures['program'])} ms; "
-          f"minimal runs: {', '.join(f'{s * 1000:.0f}' for s, _ in figures['minimal'])} ms")
+    print(f"  program runs: {', '.join(f'{s * 1000:.0f}' for s, *_ in figures['program'])} ms; "
+          f"minimal runs: {', '.join(f'{s * 1000:.0f}' for s, *_ in figures['minimal'])} ms")
     print(f"memory after {IDLE_BEFORE_MEMORY:.0f} s idle, PSS of the process and its web processes "
           f"(median): program {memory['program']:.1f} MiB, minimal window {memory['minimal']:.1f} MiB, "
           f"ratio {memory['program'] / memory['minimal']:.2f} (target <= 1.10)")
+    for kind in kinds:
+        names = sorted({n for r in figures[kind] for n in r[2] if n != "bwrap"} | {"host"})
+        split = ", ".join(f"{n} {statistics.median(r[2].get(n, 0) for r in figures[kind]):.1f}"
+                          for n in names)
+        print(f"  {kind} PSS by process (MiB, median): {split}")
     if WINDOW_CREATED:
         print(f"  program: window created after {statistics.median(WINDOW_CREATED) * 1000:.0f} ms "
               f"(median), the page's first read answered after {start['program']:.0f} ms")
