@@ -175,6 +175,31 @@ describe('focus and area reports', () => {
   });
 });
 
+describe('the pane as a tab stop', () => {
+  // jsdom lays nothing out: the pane is given a content height above or equal to its own.
+  function layPane(contentHeight: number) {
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.id === 'lk-pane' ? 700 : 0;
+    });
+    vi.spyOn(HTMLElement.prototype, 'scrollHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.id === 'lk-pane' ? contentHeight : 0;
+    });
+  }
+
+  it.each([
+    ['Overview', 2000, '-1', 'scrolls, but its tiles and button take the focus'],
+    ['Privacy', 2000, '0', 'scrolls with nothing to Tab to'],
+    ['Privacy', 700, '-1', 'fits the window'],
+  ])('%s with content %i high: tab index %s (%s)', async (area, contentHeight, tabIndex) => {
+    layPane(contentHeight);
+    renderShell({ onRefresh: () => {} });
+    await userEvent.click(navButton('About'));
+    await userEvent.click(navButton(area));
+    expect(pane()).toHaveAttribute('tabindex', tabIndex);
+    expect(pane()).toHaveFocus();
+  });
+});
+
 describe('top bar', () => {
   it('has no button without onRefresh, and "Check now" that reads "Reading…" while reading', async () => {
     const onRefresh = vi.fn();

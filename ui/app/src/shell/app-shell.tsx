@@ -10,6 +10,7 @@ import { applyTheme, readTheme, type Theme } from '../theme/theme';
 import { AreaNav } from './area-nav';
 import { areaList, findArea, type Area } from './area-list';
 import { PaneContent } from './pane-content';
+import { usePaneTabIndex } from './pane-tab-index';
 import type { PaneOptions } from './render-area';
 import { TopBar } from './top-bar';
 
@@ -37,6 +38,7 @@ export function AppShell(props: AppShellProps) {
   const previousKey = useRef<AnnouncementKey | undefined>(undefined);
   const previousArea = useRef<string | undefined>(undefined);
   const pane = useRef<HTMLElement>(null);
+  const paneTabIndex = usePaneTabIndex(pane);
 
   const checked = applyContractCheck(state);
   // While nothing readable is held every capability area counts as not reported.
@@ -99,8 +101,7 @@ export function AppShell(props: AppShellProps) {
       <TopBar onRefresh={props.onRefresh} reading={props.reading} />
       <div className="lk-app__body">
         <AreaNav areas={areas} current={current.id} onChoose={setCurrentId} />
-        {/* A tab stop, so a pane that scrolls can be scrolled from the keyboard. */}
-        <main id="lk-pane" className="lk-app__pane" tabIndex={0} aria-label={current.label} ref={pane}>
+        <main id="lk-pane" className="lk-app__pane" tabIndex={paneTabIndex} aria-label={current.label} ref={pane}>
           <PaneContent state={checked} area={current} options={options} />
         </main>
       </div>

@@ -3,6 +3,8 @@
 // polling rhythm, keyboard entry and accessibility, with screenshots.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import calmSnapshot from '../fixtures/calm-snapshot.json';
+import richSnapshot from '../fixtures/rich-snapshot.json';
+import zeroSectionsSnapshot from '../fixtures/zero-sections-snapshot.json';
 import { startSession, type PageView, type Session } from './harness';
 
 let session: Session;
@@ -137,6 +139,62 @@ describe('a bridge that rejects', () => {
     const view = await session.open({ bridge: false });
     await pane(view).getByText('No Larkspire service was found on this machine.').waitFor();
     expect(await view.axe()).toEqual([]);
+    await view.context.close();
+  });
+});
+
+describe('at the window’s own size of 1000 x 760', () => {
+  it.each([
+    ['rich', richSnapshot],
+    ['zero-sections', zeroSectionsSnapshot],
+  ])('%s: every badge stays on one line inside the navigation', async (_name, snapshot) => {
+    const view = await session.open({ answers: { getStatusSnapshot: { value: snapshot } } });
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    const badges = await view.page.locator('.lk-nav__badge').evaluateAll((spans) =>
+      spans.map((span) => {
+        const text = document.createRange();
+        text.selectNodeContents(span);
+        return [span.textContent, text.getClientRects().length];
+      }),
+    );
+    expect(badges.length).toBeGreaterThan(0);
+    expect(badges.filter(([, lines]) => lines !== 1)).toEqual([]);
+    const nav = await view.page.locator('nav.lk-nav').evaluate((el) => [el.scrollWidth, el.clientWidth]);
+    expect(nav[0]).toBe(nav[1]);
+    await view.context.close();
+  });
+
+  // Area → whether its pane, with the rich snapshot, scrolls with nothing inside to Tab to.
+  const paneStops: [string, string, boolean][] = [
+    ['Overview', 'Overview', false],
+    ['Monitoring', 'Sensors', true],
+    ['Reporting', 'Sent from your computer', true],
+    ['Privacy', 'Privacy', true],
+    ['Support', 'Status', false],
+    ['Settings', 'Settings', false],
+    ['About', 'About', true],
+  ];
+
+  it('a pane that scrolls can be reached and scrolled from the keyboard, clean under axe', async () => {
+    const view = await session.open({ answers: { getStatusSnapshot: { value: richSnapshot } } });
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    for (const [label, heading, stop] of paneStops) {
+      await navItem(view, label).click();
+      await pane(view).getByRole('heading', { level: 2, name: heading, exact: true }).first().waitFor();
+      expect({ label, violations: await view.axe() }).toEqual({ label, violations: [] });
+      expect({ label, tabIndex: await pane(view).getAttribute('tabindex') }).toEqual({
+        label,
+        tabIndex: stop ? '0' : '-1',
+      });
+    }
+    // From the last navigation item, Tab reaches the pane of an area with no control of its own.
+    await navItem(view, 'Privacy').click();
+    await navItem(view, 'About').focus();
+    await view.page.keyboard.press('Tab');
+    expect(await view.page.evaluate(() => document.activeElement?.id)).toBe('lk-pane');
+    await view.page.keyboard.press('PageDown');
+    await expect.poll(() => pane(view).evaluate((el) => el.scrollTop)).toBeGreaterThan(0);
+    expect(view.errors).toEqual([]);
     await view.context.close();
   });
 });
