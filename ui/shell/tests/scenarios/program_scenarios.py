@@ -84,12 +84,14 @@ class Endpoint:
 class Desktop:
     """The running program with its tray item and window."""
 
-    def __init__(self, run, doubles, env=None):
+    def __init__(self, run, doubles, env=None, instance=0):
         self.run = run
         self.doubles = doubles
-        self.process = run.keep(Process("program", [run.args.program], env=env))
+        self.process = run.keep(Process(f"program {instance + 1}", [run.args.program], env=env))
         self.bus = Bus()
-        self.service = doubles.wait_item()
+        # The tray item of this instance: the items register in start order.
+        self.service = wait_for(f"tray item {instance + 1}", lambda: [
+            e["service"] for e in doubles.events("item")][instance:], WINDOW_DEADLINE)[0]
 
     def log(self):
         return self.process.stderr_lines()
@@ -153,10 +155,14 @@ class Desktop:
         return self.process.popen.poll() is None
 
 
-def visible_window(title):
+def visible_windows(title):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                             "^" + re.escape(title) + "$"], capture_output=True, text=True)
-    ids = found.stdout.split()
+    return found.stdout.split()
+
+
+def visible_window(title):
+    ids = visible_windows(title)
     return ids[0] if ids else None
 
 
@@ -403,6 +409,26 @@ def close_to_tray(run):
     desktop.quit()
 
 
+def two_instances(run):
+    """A second start runs beside the first, with its own tray icon and window."""
+    run.keep(Endpoint(run.args.standin, [serve(snapshot(run.args.standin))]))
+    doubles = run.doubles()
+    first = Desktop(run, doubles)
+    first.wait_log("tray Observing")
+    first.window()
+    second = Desktop(run, doubles, instance=1)
+    expect(second.service != first.service, "both instances share one tray item")
+    second.wait_log("tray Observing")
+    wait_for("two windows", lambda: len(visible_windows("Larkspire")) == 2, WINDOW_DEADLINE)
+    second.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines())
+
+    first.quit()
+    expect(second.alive(), "the second instance ended with the first")
+    wait_for("one window left", lambda: len(visible_windows("Larkspire")) == 1)
+    second.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines())
+    second.quit()
+
+
 def page_areas(run):
     """Every area reached by a click in the real window, with a screenshot each; a new window starts at Overview."""
     expect(run.args.page_script, "the area scenario needs --page-script (test-hooks build)")
@@ -469,7 +495,7 @@ class Page:
 
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, close_to_tray,
-                                         page_areas)}
+                                         two_instances, page_areas)}
 
 
 class Run:
