@@ -198,3 +198,27 @@ describe('at the window’s own size of 1000 x 760', () => {
     await view.context.close();
   });
 });
+
+describe('the error view', () => {
+  // A manifest of null makes the first area throw while it draws.
+  const unreadable = { ...calmSnapshot, capabilities: null };
+
+  it.each([
+    { width: 1000, height: 760 },
+    { width: 480, height: 400 },
+  ])('at $width x $height every part of it can be scrolled into the window', async (viewport) => {
+    const view = await session.open({ viewport, answers: { getStatusSnapshot: { value: unreadable } } });
+    await view.page.getByRole('heading', { level: 2, name: 'The interface failed' }).waitFor();
+    const reach = await view.page.evaluate(() => {
+      const main = document.querySelector<HTMLElement>('.lk-app__main')!;
+      main.scrollTop = main.scrollHeight;
+      const json = document.querySelector('pre.lk-support__json')!.getBoundingClientRect();
+      return { bottom: json.bottom, right: Math.max(main.scrollWidth, main.getBoundingClientRect().right) };
+    });
+    expect(reach.bottom).toBeLessThanOrEqual(viewport.height);
+    expect(reach.right).toBeLessThanOrEqual(viewport.width);
+    expect(await view.axe()).toEqual([]);
+    await view.screenshot(`error-view-${viewport.width}x${viewport.height}`);
+    await view.context.close();
+  });
+});
