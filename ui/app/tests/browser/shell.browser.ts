@@ -222,3 +222,24 @@ describe('the error view', () => {
     await view.context.close();
   });
 });
+
+describe('at the smallest window, 480 x 400', () => {
+  it('the stacked navigation leaves the pane room, and scrolls to its last item', async () => {
+    const view = await session.open({
+      viewport: { width: 480, height: 400 },
+      answers: { getStatusSnapshot: { value: richSnapshot } },
+    });
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    const layout = await view.page.evaluate(() => {
+      const box = (selector: string) => document.querySelector(selector)!.getBoundingClientRect();
+      return { body: box('.lk-app__body'), nav: box('nav.lk-nav'), pane: box('#lk-pane') };
+    });
+    expect(layout.nav.bottom).toBeLessThanOrEqual(layout.body.bottom);
+    expect(layout.pane.height).toBeGreaterThanOrEqual(layout.body.height / 3);
+    await navItem(view, 'About').click();
+    await pane(view).getByRole('heading', { level: 2, name: 'About' }).waitFor();
+    expect(await view.axe()).toEqual([]);
+    await view.screenshot('shell-smallest-window');
+    await view.context.close();
+  });
+});
