@@ -56,7 +56,7 @@ def measure(program, acceleration):
     env.update(HOME=root, XDG_RUNTIME_DIR=root, LARKSPIRE_PIPE_DIR=root,
                LARKSPIRE_TEST_SCRIPT=script, LARKSPIRE_TEST_ACCELERATION=acceleration)
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+    xvfb = subprocess.Popen(["Xvfb", "-noreset", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
                              "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
