@@ -150,6 +150,8 @@ describe('at the window’s own size of 1000 x 760', () => {
   ])('%s: every badge stays on one line inside the navigation', async (_name, snapshot) => {
     const view = await session.open({ answers: { getStatusSnapshot: { value: snapshot } } });
     await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    // Measured in the page's own fonts, not a fallback's.
+    await view.page.evaluate(() => document.fonts.ready.then(() => undefined));
     const badges = await view.page.locator('.lk-nav__badge').evaluateAll((spans) =>
       spans.map((span) => {
         const text = document.createRange();
@@ -178,6 +180,7 @@ describe('at the window’s own size of 1000 x 760', () => {
   it('a pane that scrolls can be reached and scrolled from the keyboard, clean under axe', async () => {
     const view = await session.open({ answers: { getStatusSnapshot: { value: richSnapshot } } });
     await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    await view.page.evaluate(() => document.fonts.ready.then(() => undefined));
     for (const [label, heading, stop] of paneStops) {
       await navItem(view, label).click();
       await pane(view).getByRole('heading', { level: 2, name: heading, exact: true }).first().waitFor();
