@@ -52,3 +52,33 @@ test('the internals object is frozen and fixed', () => {
   assert.equal(d.configurable, false);
   assert.ok(Object.isFrozen(d.value));
 });
+
+test('only JSON data is posted, so no call is left waiting for ever', async () => {
+  // WebKit leaves the promise pending when it cannot clone a message; the
+  // fake answers only what structured cloning can carry.
+  const fn = () => 1;
+  const cyclic = {};
+  cyclic.self = cyclic;
+  const cases = [
+    { args: { max: fn }, posted: {} },
+    { args: { path: 'a', directory: Symbol('s') }, posted: { path: 'a' } },
+    { args: { max: 3, when: new Date(0) }, posted: { max: 3, when: '1970-01-01T00:00:00.000Z' } },
+    { args: fn, posted: 'unreadable' },
+    { args: cyclic, posted: 'unreadable' },
+    { args: { big: 1n }, posted: 'unreadable' },
+  ];
+  for (const { args, posted: expected } of cases) {
+    const { posted, invoke } = page((m) => {
+      structuredClone(m);
+      return Promise.resolve({ ok: null });
+    });
+    assert.equal(await invoke('get_findings', args), null);
+    assert.deepEqual(JSON.parse(JSON.stringify(posted[0].args)), expected);
+  }
+  const named = page((m) => {
+    structuredClone(m);
+    return Promise.resolve({ err: 'a command call must name its command' });
+  });
+  await assert.rejects(named.invoke(Symbol('x')), (reason) => typeof reason === 'string');
+  assert.equal(named.posted[0].cmd, null);
+});
