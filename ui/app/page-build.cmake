@@ -21,6 +21,9 @@ file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS
   ${page_dir}/src/*.json)
 list(FILTER page_sources EXCLUDE REGEX "\\.(test|spec)\\.tsx?$")
 file(GLOB page_config CONFIGURE_DEPENDS ${page_dir}/*.ts ${page_dir}/*.json ${page_dir}/index.html)
+# The build's own plug-ins (the licence notices) shape the bundle too.
+file(GLOB page_build_steps CONFIGURE_DEPENDS ${page_dir}/build/*.ts)
+list(FILTER page_build_steps EXCLUDE REGEX "\\.(test|spec)\\.ts$")
 
 set(page_stamp ${CMAKE_CURRENT_BINARY_DIR}/page-build.stamp)
 add_custom_command(
@@ -29,7 +32,7 @@ add_custom_command(
   COMMAND ${LARKSPIRE_NPM} run build --silent
   COMMAND ${CMAKE_COMMAND} -E touch ${page_stamp}
   WORKING_DIRECTORY ${page_dir}
-  DEPENDS ${page_sources} ${page_config}
+  DEPENDS ${page_sources} ${page_config} ${page_build_steps}
   COMMENT "Building the page (npm run build)"
   USES_TERMINAL)
 
