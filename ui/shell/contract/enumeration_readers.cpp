@@ -1,58 +1,47 @@
 #include "contract/enumeration_readers.hpp"
 
 namespace larkspire::contract {
-namespace {
-
-template <class T>
-Reading<T> read_one(Cursor& cursor) {
-  T value{};
-  if (!read_value(cursor, value)) return std::unexpected(Unreadable{});
-  return value;
-}
-
-} // namespace
-
 Reading<ServiceState> read_service_state(Cursor& cursor) {
-  return read_one<ServiceState>(cursor);
+  return read_named<ServiceState>(cursor);
 }
 Reading<DeliveryDestination> read_delivery_destination(Cursor& cursor) {
-  return read_one<DeliveryDestination>(cursor);
+  return read_named<DeliveryDestination>(cursor);
 }
 Reading<QueueLevel> read_queue_level(Cursor& cursor) {
-  return read_one<QueueLevel>(cursor);
+  return read_named<QueueLevel>(cursor);
 }
 Reading<CapabilityName> read_capability_name(Cursor& cursor) {
-  return read_one<CapabilityName>(cursor);
+  return read_named<CapabilityName>(cursor);
 }
 Reading<CapabilityState> read_capability_state(Cursor& cursor) {
-  return read_one<CapabilityState>(cursor);
+  return read_named<CapabilityState>(cursor);
 }
 Reading<std::optional<FetchOutcome>> read_fetch_outcome(Cursor& cursor) {
-  return read_one<std::optional<FetchOutcome>>(cursor);
+  return read_named<std::optional<FetchOutcome>>(cursor);
 }
 Reading<Severity> read_severity(Cursor& cursor) {
-  return read_one<Severity>(cursor);
+  return read_named<Severity>(cursor);
 }
 Reading<FindingConfidence> read_finding_confidence(Cursor& cursor) {
-  return read_one<FindingConfidence>(cursor);
+  return read_named<FindingConfidence>(cursor);
 }
 Reading<StepOutcome> read_step_outcome(Cursor& cursor) {
-  return read_one<StepOutcome>(cursor);
+  return read_named<StepOutcome>(cursor);
 }
 Reading<MappingConfidence> read_mapping_confidence(Cursor& cursor) {
-  return read_one<MappingConfidence>(cursor);
+  return read_named<MappingConfidence>(cursor);
 }
 Reading<TaxonomyState> read_taxonomy_state(Cursor& cursor) {
-  return read_one<TaxonomyState>(cursor);
+  return read_named<TaxonomyState>(cursor);
 }
 Reading<JobState> read_job_state(Cursor& cursor) {
-  return read_one<JobState>(cursor);
+  return read_named<JobState>(cursor);
 }
 Reading<RefusalCause> read_refusal_cause(Cursor& cursor) {
-  return read_one<RefusalCause>(cursor);
+  return read_named<RefusalCause>(cursor);
 }
 Reading<ErrorClass> read_error_class(Cursor& cursor) {
-  return read_one<ErrorClass>(cursor);
+  return read_named<ErrorClass>(cursor);
 }
 
 CapabilityName match_capability_name_word(std::string_view word) {

@@ -310,6 +310,14 @@ bool read_value(Cursor& cursor, T& out) {
   }
 }
 
+// Reads one value of type T at the cursor, as the named value readers give it.
+template <class T>
+Reading<T> read_named(Cursor& cursor) {
+  T value{};
+  if (!read_value(cursor, value)) return std::unexpected(Unreadable{});
+  return value;
+}
+
 // Reads a whole body as one value of type T. The body is the bytes exactly as
 // received; an empty body, whitespace alone, a byte-order mark or anything
 // after the value is unreadable.
