@@ -5,10 +5,18 @@
  */
 export function itemKeys(ids: readonly unknown[]): string[] {
   const used = new Set<string>();
+  // Where the numbering of each identifier goes on, so a long run of one
+  // identifier does not try every earlier number again for each repeat.
+  const nextNumber = new Map<string, number>();
   return ids.map((id) => {
     const text = String(id);
     let key = text;
-    for (let n = 1; used.has(key); n += 1) key = `${text}\u0000${n}`;
+    let n = nextNumber.get(text) ?? 1;
+    while (used.has(key)) {
+      key = `${text}\u0000${n}`;
+      n += 1;
+    }
+    nextNumber.set(text, n);
     used.add(key);
     return key;
   });
