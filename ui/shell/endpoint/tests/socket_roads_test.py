@@ -379,6 +379,24 @@ class Demo(unittest.TestCase):
             self.assertEqual(endpoint.probe("cancel", "no-such-job")[0], "refused")
 
 
+class BusyStandIn(unittest.TestCase):
+    def test_a_busy_stand_in_waits_instead_of_spinning(self):
+        with StandIn({"mode": "busy"}) as endpoint:
+            time.sleep(0.3)  # the backlogs are full
+            used_before = cpu_seconds(endpoint.process.pid)
+            time.sleep(2)
+            used = cpu_seconds(endpoint.process.pid) - used_before
+            # Spinning on the readable listeners burns a whole core (about 2 s here).
+            self.assertLess(used, 1.0, "stand-in used %.2f s of processor in 2 s" % used)
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid, encoding="ascii") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks
+
+
 @unittest.skipUnless(HYGIENE, "needs the descriptor hygiene program")
 class Hygiene(unittest.TestCase):
     def test_many_mixed_requests_leave_no_descriptor_open(self):
