@@ -11,6 +11,7 @@ import os
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -377,6 +378,58 @@ class Demo(unittest.TestCase):
             self.assertIn("finished_at", progress)
             self.assertEqual(endpoint.probe("progress", "no-such-job")[0], "refused")
             self.assertEqual(endpoint.probe("cancel", "no-such-job")[0], "refused")
+
+
+def raw_exchange(directory, pipe, kind, body):
+    """One request frame on a fresh connection; the reply's kind and body, or None."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+        s.settimeout(10)
+        s.connect(os.path.join(directory, pipe))
+        s.sendall(b"LKUI" + struct.pack("<HHQQI", 1, kind, 0, 1, len(body)) + body)
+        data = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+    if len(data) < 28:
+        return None
+    magic, version, reply_kind, _, _, length = struct.unpack("<4sHHQQI", data[:28])
+    if magic != b"LKUI" or version != 1 or length != len(data) - 28:
+        return None
+    return reply_kind, json.loads(data[28:]) if length else None
+
+
+class DemoAgainstOddRequests(unittest.TestCase):
+    """Other tests script the stand-in with requests the program never sends."""
+
+    def test_each_odd_request_gets_one_well_formed_error_reply(self):
+        cases = [
+            ("larkspire-ui", 4, b'{"max_findings":-3}'),
+            ("larkspire-ui", 4, b'{"max_findings":4294967296}'),
+            ("larkspire-ui", 4, b'{"max_findings":true}'),
+            ("larkspire-ui", 4, b'{"max_findings":2.5}'),
+            ("larkspire-ui", 4, b'[]'),
+            ("larkspire-control", 1, b'{"target":5}'),
+            ("larkspire-control", 1, b'[1]'),
+            ("larkspire-control", 1, b'{"target":{"kind":"file"}}'),
+            ("larkspire-control", 1, b'{"target":{"kind":"file","path":7}}'),
+            ("larkspire-control", 1, b'{"target":{"kind":"link","path":"/x"}}'),
+        ]
+        with StandIn() as endpoint:
+            for pipe, kind, body in cases:
+                answer = raw_exchange(endpoint.dir, pipe, kind, body)
+                self.assertIsNotNone(answer, body)
+                self.assertEqual(answer[0], 3, body)
+                self.assertEqual(answer[1]["class"], "incompatible", body)
+            # The limits the program does send still read.
+            for limit, shown in ((0, 0), (4294967295, 100)):
+                answer = raw_exchange(endpoint.dir, "larkspire-ui", 4,
+                                      b'{"max_findings":%d}' % limit)
+                self.assertEqual((answer[0], answer[1]["applied_limit"]), (5, shown))
+            answer = raw_exchange(endpoint.dir, "larkspire-control", 1,
+                                  b'{"target":{"kind":"file","path":""}}')
+            self.assertEqual(answer[0], 2)
 
 
 class BusyStandIn(unittest.TestCase):
