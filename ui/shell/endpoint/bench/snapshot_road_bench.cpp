@@ -69,7 +69,10 @@ void snapshot_road(benchmark::State& state) {
   auto opener = platform::unix_socket::make_unix_socket_opener(setup().directory);
   for (auto _ : state) {
     auto snapshot = endpoint::fetch_status_snapshot(*opener);
-    if (!snapshot) state.SkipWithError("the snapshot road failed");
+    if (!snapshot) {
+      state.SkipWithError("the snapshot road failed");
+      break;
+    }
     std::string page = contract::write_status_snapshot(*snapshot);
     benchmark::DoNotOptimize(page);
   }
@@ -81,10 +84,16 @@ void bare_transfer(benchmark::State& state) {
   std::string buffer(28 + setup().body.size(), '\0');
   for (auto _ : state) {
     auto connection = opener->open(endpoint::STATUS_PIPE_NAME);
-    if (!connection) state.SkipWithError("open failed");
+    if (!connection) {
+      state.SkipWithError("open failed");
+      break;
+    }
     (void)endpoint::write_frame(**connection, 1, {});
     auto bytes = std::as_writable_bytes(std::span(buffer.data(), buffer.size()));
-    if (!(*connection)->read_exact(bytes)) state.SkipWithError("read failed");
+    if (!(*connection)->read_exact(bytes)) {
+      state.SkipWithError("read failed");
+      break;
+    }
     benchmark::DoNotOptimize(buffer);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(setup().body.size()));
