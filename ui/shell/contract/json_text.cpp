@@ -3,10 +3,14 @@
 #include "contract/calendar.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace larkspire::contract {
 namespace {
@@ -29,70 +33,81 @@ constexpr std::array<char, 256> escape_table = [] {
   return table;
 }();
 
-// Whether any of eight bytes is '"', '\\' or below 0x20. A hit may be a
-// false one only after a true one in the same word, which the byte-wise path
-// then finds.
-bool needs_escape(std::uint64_t word) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  const auto has_zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  const std::uint64_t quote = has_zero_byte(word ^ (ones * '"'));
-  const std::uint64_t backslash = has_zero_byte(word ^ (ones * '\\'));
-  const std::uint64_t control = (word - ones * 0x20) & ~word & highs;
-  return (quote | backslash | control) != 0;
+// `width` decimal digits of `value`, zero-padded on the left.
+char* write_fixed(char* at, std::uint64_t value, int width) noexcept {
+  for (int i = width - 1; i >= 0; --i) {
+    at[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return at + width;
 }
 
-void append_digits(std::string& out, std::uint64_t value, int min_width) {
-  std::array<char, 24> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  const auto length = static_cast<int>(result.ptr - buffer.data());
-  for (int i = length; i < min_width; ++i)
-    out.push_back('0');
-  out.append(buffer.data(), static_cast<std::size_t>(length));
+// At least four digits: zero-padded below 1000.
+char* write_year_digits(char* at, std::uint64_t value) noexcept {
+  if (value < 10000) return write_fixed(at, value, 4);
+  return std::to_chars(at, at + 20, value).ptr;
 }
 
-void append_two(std::string& out, unsigned value) {
-  out.push_back(static_cast<char>('0' + value / 10));
-  out.push_back(static_cast<char>('0' + value % 10));
+char* write_two(char* at, unsigned value) noexcept {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
 }
 
 } // namespace
+
+std::size_t find_json_escape(std::string_view utf8, std::size_t from) noexcept {
+  const std::size_t size = utf8.size();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i highest_control = _mm_set1_epi8(0x1F);
+  while (size - from >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + from));
+    // Unsigned: a byte is a control exactly when max(byte, 0x1F) is 0x1F.
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, highest_control), highest_control);
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+    from += 16;
+  }
+#endif
+  while (from < size && escape_table[static_cast<unsigned char>(utf8[from])] == 0)
+    ++from;
+  return from;
+}
+
+char* write_json_escape(char* at, unsigned char byte) noexcept {
+  const char escape = escape_table[byte];
+  *at++ = '\\';
+  *at++ = escape;
+  if (escape == 'u') {
+    *at++ = '0';
+    *at++ = '0';
+    *at++ = hex_digits[byte >> 4U];
+    *at++ = hex_digits[byte & 0xFU];
+  }
+  return at;
+}
 
 void append_json_string(std::string& out, std::string_view utf8) {
   out.push_back('"');
   const std::size_t size = utf8.size();
   std::size_t run_start = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    // Most texts have nothing to escape: pass them eight bytes at a time.
-    while (size - i >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, utf8.data() + i, 8);
-      if (needs_escape(word)) break;
-      i += 8;
-    }
-    if (i >= size) break;
-    const char escape = escape_table[static_cast<unsigned char>(utf8[i])];
-    if (escape == 0) {
-      ++i;
-      continue;
-    }
+  for (;;) {
+    const std::size_t i = find_json_escape(utf8, run_start);
     out.append(utf8.data() + run_start, i - run_start);
-    out.push_back('\\');
-    out.push_back(escape);
-    if (escape == 'u') {
-      const auto byte = static_cast<unsigned char>(utf8[i]);
-      out.append("00");
-      out.push_back(hex_digits[byte >> 4U]);
-      out.push_back(hex_digits[byte & 0xFU]);
-    }
-    run_start = ++i;
+    if (i >= size) break;
+    std::array<char, max_json_escape_size> escape{};
+    const char* end = write_json_escape(escape.data(), static_cast<unsigned char>(utf8[i]));
+    out.append(escape.data(), static_cast<std::size_t>(end - escape.data()));
+    run_start = i + 1;
   }
-  out.append(utf8.data() + run_start, size - run_start);
   out.push_back('"');
 }
 
-void append_time_text(std::string& out, const Time& time) {
+char* write_time_text(char* at, const Time& time) noexcept {
   constexpr std::int64_t seconds_per_day = 86400;
   std::int64_t days = time.seconds / seconds_per_day;
   std::int64_t second_of_day = time.seconds % seconds_per_day;
@@ -102,47 +117,61 @@ void append_time_text(std::string& out, const Time& time) {
   }
   const CivilDate date = civil_from_days(days);
   if (date.year >= 0 && date.year <= 9999) {
-    append_digits(out, static_cast<std::uint64_t>(date.year), 4);
+    at = write_fixed(at, static_cast<std::uint64_t>(date.year), 4);
   } else {
-    out.push_back(date.year < 0 ? '-' : '+');
+    *at++ = date.year < 0 ? '-' : '+';
     const std::uint64_t magnitude = date.year < 0 ? 0 - static_cast<std::uint64_t>(date.year)
                                                   : static_cast<std::uint64_t>(date.year);
-    append_digits(out, magnitude, 4);
+    at = write_year_digits(at, magnitude);
   }
   const auto sod = static_cast<unsigned>(second_of_day);
   unsigned second = sod % 60;
   // A leap second is held as the instant of second 59 with its flag set.
   if (time.leap_second && second == 59) second = 60;
-  out.push_back('-');
-  append_two(out, date.month);
-  out.push_back('-');
-  append_two(out, date.day);
-  out.push_back('T');
-  append_two(out, sod / 3600);
-  out.push_back(':');
-  append_two(out, sod / 60 % 60);
-  out.push_back(':');
-  append_two(out, second);
+  *at++ = '-';
+  at = write_two(at, date.month);
+  *at++ = '-';
+  at = write_two(at, date.day);
+  *at++ = 'T';
+  at = write_two(at, sod / 3600);
+  *at++ = ':';
+  at = write_two(at, sod / 60 % 60);
+  *at++ = ':';
+  at = write_two(at, second);
   const std::uint32_t nanos = time.nanoseconds;
   if (nanos != 0) {
-    out.push_back('.');
+    *at++ = '.';
     if (nanos % 1000000 == 0) {
-      append_digits(out, nanos / 1000000, 3);
+      at = write_fixed(at, nanos / 1000000, 3);
     } else if (nanos % 1000 == 0) {
-      append_digits(out, nanos / 1000, 6);
+      at = write_fixed(at, nanos / 1000, 6);
     } else {
-      append_digits(out, nanos, 9);
+      at = write_fixed(at, nanos, 9);
     }
   }
-  out.push_back('Z');
+  *at++ = 'Z';
+  return at;
+}
+
+void append_time_text(std::string& out, const Time& time) {
+  std::array<char, max_time_text_size> text{};
+  const char* end = write_time_text(text.data(), time);
+  out.append(text.data(), static_cast<std::size_t>(end - text.data()));
+}
+
+char* write_uuid_text(char* at, const Uuid& uuid) noexcept {
+  for (std::size_t i = 0; i < uuid.bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) *at++ = '-';
+    *at++ = hex_digits[uuid.bytes[i] >> 4U];
+    *at++ = hex_digits[uuid.bytes[i] & 0xFU];
+  }
+  return at;
 }
 
 void append_uuid_text(std::string& out, const Uuid& uuid) {
-  for (std::size_t i = 0; i < uuid.bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(hex_digits[uuid.bytes[i] >> 4U]);
-    out.push_back(hex_digits[uuid.bytes[i] & 0xFU]);
-  }
+  std::array<char, uuid_text_size> text{};
+  write_uuid_text(text.data(), uuid);
+  out.append(text.data(), text.size());
 }
 
 } // namespace larkspire::contract

@@ -8,10 +8,12 @@
 #include "contract/json_text.hpp"
 #include "contract/values.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,62 +23,114 @@
 
 namespace larkspire::contract {
 
+// Writes straight into `out` through a raw cursor: the string is grown ahead
+// of the writes (without zero-filling) and cut back to what was written when
+// the writer goes away, so `out` holds the text only after that.
 class PageJsonWriter {
 public:
-  explicit PageJsonWriter(std::string& out) : out_(out) {}
+  explicit PageJsonWriter(std::string& out) : out_(out), size_(out.size()) {}
+  PageJsonWriter(const PageJsonWriter&) = delete;
+  PageJsonWriter& operator=(const PageJsonWriter&) = delete;
+  ~PageJsonWriter() { out_.resize(size_); }
 
   void begin_object() {
-    out_.push_back('{');
+    put('{');
     first_ = true;
   }
   void end_object() {
-    out_.push_back('}');
+    put('}');
     first_ = false;
   }
   void begin_array() {
-    out_.push_back('[');
+    put('[');
     first_ = true;
   }
   void end_array() {
-    out_.push_back(']');
+    put(']');
     first_ = false;
   }
   // Before each member of an object; keys are fixed ASCII names that need no
   // escaping.
   void key(std::string_view name) {
-    separate();
-    out_.push_back('"');
-    out_.append(name);
-    out_.append("\":");
+    char* at = room(name.size() + 4);
+    if (!first_) *at++ = ',';
+    first_ = false;
+    *at++ = '"';
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '"';
+    *at++ = ':';
+    commit(at);
   }
   // Before each element of an array.
-  void element() { separate(); }
-
-  void text(std::string_view value) { append_json_string(out_, value); }
-  void counter(std::uint64_t value) {
-    std::array<char, 24> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out_.append(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  }
-  void flag(bool value) { out_.append(value ? "true" : "false"); }
-  void time(const Time& value) {
-    out_.push_back('"');
-    append_time_text(out_, value);
-    out_.push_back('"');
-  }
-  void uuid(const Uuid& value) {
-    out_.push_back('"');
-    append_uuid_text(out_, value);
-    out_.push_back('"');
-  }
-
-private:
-  void separate() {
-    if (!first_) out_.push_back(',');
+  void element() {
+    if (!first_) put(',');
     first_ = false;
   }
 
+  void text(std::string_view value) {
+    put('"');
+    std::size_t run_start = 0;
+    for (;;) {
+      const std::size_t i = find_json_escape(value, run_start);
+      const std::size_t run = i - run_start;
+      char* at = room(run + max_json_escape_size + 1);
+      std::memcpy(at, value.data() + run_start, run);
+      at += run;
+      if (i >= value.size()) {
+        *at++ = '"';
+        commit(at);
+        return;
+      }
+      commit(write_json_escape(at, static_cast<unsigned char>(value[i])));
+      run_start = i + 1;
+    }
+  }
+  void counter(std::uint64_t value) {
+    char* at = room(20); // UINT64_MAX has 20 digits
+    commit(std::to_chars(at, at + 20, value).ptr);
+  }
+  void flag(bool value) { literal(value ? std::string_view("true") : std::string_view("false")); }
+  void time(const Time& value) {
+    char* at = room(max_time_text_size + 2);
+    *at++ = '"';
+    at = write_time_text(at, value);
+    *at++ = '"';
+    commit(at);
+  }
+  void uuid(const Uuid& value) {
+    char* at = room(uuid_text_size + 2);
+    *at++ = '"';
+    at = write_uuid_text(at, value);
+    *at++ = '"';
+    commit(at);
+  }
+
+private:
+  // At least `n` writable bytes at the end of the text.
+  char* room(std::size_t n) {
+    if (out_.size() - size_ < n) grow(n);
+    return out_.data() + size_;
+  }
+  void grow(std::size_t n) {
+    const std::size_t wanted = std::max(size_ + n, 2 * out_.size() + 1024);
+    // The new bytes are written before they are read, or cut off at the end.
+    // `wanted` is given back as asked: libstdc++ 12 may pass a larger length.
+    out_.resize_and_overwrite(wanted, [wanted](char*, std::size_t) { return wanted; });
+  }
+  void commit(const char* end) { size_ = static_cast<std::size_t>(end - out_.data()); }
+  void put(char c) {
+    *room(1) = c;
+    ++size_;
+  }
+  void literal(std::string_view word) {
+    char* at = room(word.size());
+    std::memcpy(at, word.data(), word.size());
+    commit(at + word.size());
+  }
+
   std::string& out_;
+  std::size_t size_; // bytes of `out_` written so far
   bool first_ = true;
 };
 
@@ -196,9 +250,10 @@ void write_value(PageJsonWriter& writer, const T& value) {
 template <class R>
 std::string write_page_json(const R& record) {
   std::string out;
-  out.reserve(1024);
-  PageJsonWriter writer(out);
-  page_json_detail::write_record(writer, record);
+  {
+    PageJsonWriter writer(out);
+    page_json_detail::write_record(writer, record);
+  }
   return out;
 }
 

@@ -110,7 +110,11 @@ std::expected<WireFrame, FrameError> read_wire_frame(platform::PipeConnection& c
   WireFrame frame{header.version,     header.kind,        header.first_word,
                   header.second_word, header.body_length, {}};
   if (header.body_length > 0) {
-    frame.body.resize(header.body_length);
+    // Every byte is overwritten by the read, so the buffer is not zero-filled
+    // first. The length is given back as asked: libstdc++ 12 may pass the
+    // operation a larger one.
+    const std::size_t length = header.body_length;
+    frame.body.resize_and_overwrite(length, [length](char*, std::size_t) { return length; });
     auto target = std::as_writable_bytes(std::span(frame.body.data(), frame.body.size()));
     if (auto got = connection.read_exact(target); !got)
       return std::unexpected(frame_error::Io{got.error()});
