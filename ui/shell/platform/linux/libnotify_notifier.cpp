@@ -55,11 +55,21 @@ private:
   std::string application_id_;
 };
 
+// libnotify warns on standard error when no notification server answers; the
+// refusal is already logged as one line of ours with the server's error.
+void drop_library_warning(const gchar* /*domain*/, GLogLevelFlags /*level*/,
+                          const gchar* /*message*/, gpointer /*data*/) {}
+
 } // namespace
 
 std::unique_ptr<Notifier> make_desktop_notifier(std::string_view application_id,
                                                 std::string_view application_name) {
-  if (!notify_is_initted()) notify_init(std::string{application_name}.c_str());
+  if (!notify_is_initted()) {
+    g_log_set_handler("libnotify",
+                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                      drop_library_warning, nullptr);
+    notify_init(std::string{application_name}.c_str());
+  }
   return std::make_unique<DesktopNotifier>(std::string{application_id});
 }
 
