@@ -3,7 +3,8 @@
 namespace larkspire::contract {
 
 std::string write_status_snapshot(const StatusSnapshot& snapshot) {
-  return write_page_json(snapshot);
+  // Each sensor or loss entry takes less than 256 bytes unless its texts are long.
+  return write_page_json(snapshot, 4096 + 256 * (snapshot.sensors.size() + snapshot.loss.size()));
 }
 
 std::string write_findings_response_body(const FindingsResponseBody& body) {

@@ -113,7 +113,7 @@ private:
     return out_.data() + size_;
   }
   void grow(std::size_t n) {
-    const std::size_t wanted = std::max(size_ + n, 2 * out_.size() + 1024);
+    const std::size_t wanted = std::max(size_ + n, out_.size() + out_.size() / 2 + 4096);
     // The new bytes are written before they are read, or cut off at the end.
     // `wanted` is given back as asked: libstdc++ 12 may pass a larger length.
     out_.resize_and_overwrite(wanted, [wanted](char*, std::size_t) { return wanted; });
@@ -246,10 +246,13 @@ void write_value(PageJsonWriter& writer, const T& value) {
 
 } // namespace page_json_detail
 
-// The page's JSON text of a record with PageFields.
+// The page's JSON text of a record with PageFields. `expected_size` is the
+// room taken at once, so a text of about that size is written without
+// growing the string on the way.
 template <class R>
-std::string write_page_json(const R& record) {
+std::string write_page_json(const R& record, std::size_t expected_size = 1024) {
   std::string out;
+  out.reserve(expected_size);
   {
     PageJsonWriter writer(out);
     page_json_detail::write_record(writer, record);
