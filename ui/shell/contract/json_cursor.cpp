@@ -96,26 +96,28 @@ std::optional<bool> Cursor::read_flag() noexcept {
 std::optional<std::uint64_t> Cursor::read_counter(std::uint64_t max) noexcept {
   if (peek() < 0) return std::nullopt;
   const std::size_t start = pos_;
+  const std::size_t size = body_.size();
+  // Digits and value in one pass: nineteen digits always fit in 64 bits; only
+  // a twentieth can overflow, and a twenty-first is too many.
+  const std::size_t safe_end = size - start > 19 ? start + 19 : size;
   std::size_t end = start;
-  while (end < body_.size() && is_digit(body_[end]))
-    ++end;
-  const std::size_t digits = end - start;
-  if (digits == 0 || digits > 20) return std::nullopt;
-  if (body_[start] == '0' && digits > 1) return std::nullopt; // leading zero
-  if (end < body_.size()) {
-    const char b = body_[end];
-    if (b == '.' || b == 'e' || b == 'E') return std::nullopt; // fraction or exponent
-  }
-  // Nineteen digits always fit in 64 bits; only the twentieth can overflow.
   std::uint64_t value = 0;
-  const std::size_t safe_end = start + (digits < 20 ? digits : 19);
-  for (std::size_t i = start; i < safe_end; ++i) {
-    value = value * 10 + static_cast<std::uint64_t>(body_[i] - '0');
+  while (end < safe_end && is_digit(body_[end])) {
+    value = value * 10 + static_cast<std::uint64_t>(body_[end] - '0');
+    ++end;
   }
-  if (digits == 20) {
-    const auto last = static_cast<std::uint64_t>(body_[start + 19] - '0');
+  if (end == start) return std::nullopt;
+  if (end - start == 19 && end < size && is_digit(body_[end])) {
+    const auto last = static_cast<std::uint64_t>(body_[end] - '0');
+    ++end;
+    if (end < size && is_digit(body_[end])) return std::nullopt;
     if (value > (UINT64_MAX - last) / 10) return std::nullopt;
     value = value * 10 + last;
+  }
+  if (body_[start] == '0' && end - start > 1) return std::nullopt; // leading zero
+  if (end < size) {
+    const char b = body_[end];
+    if (b == '.' || b == 'e' || b == 'E') return std::nullopt; // fraction or exponent
   }
   if (value > max) return std::nullopt;
   pos_ = end;

@@ -3,14 +3,10 @@
 #include "contract/calendar.hpp"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace larkspire::contract {
 namespace {
@@ -55,28 +51,6 @@ char* write_two(char* at, unsigned value) noexcept {
 }
 
 } // namespace
-
-std::size_t find_json_escape(std::string_view utf8, std::size_t from) noexcept {
-  const std::size_t size = utf8.size();
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i highest_control = _mm_set1_epi8(0x1F);
-  while (size - from >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + from));
-    // Unsigned: a byte is a control exactly when max(byte, 0x1F) is 0x1F.
-    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, highest_control), highest_control);
-    const __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
-    from += 16;
-  }
-#endif
-  while (from < size && escape_table[static_cast<unsigned char>(utf8[from])] == 0)
-    ++from;
-  return from;
-}
 
 char* write_json_escape(char* at, unsigned char byte) noexcept {
   const char escape = escape_table[byte];
