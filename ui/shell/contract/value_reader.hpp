@@ -16,6 +16,7 @@
 // reads a whole body: one value with only whitespace around it. Any failure
 // is the one outcome "unreadable": false / std::nullopt, with nothing kept.
 
+#include "contract/calendar.hpp"
 #include "contract/enumerations.hpp"
 #include "contract/json_cursor.hpp"
 #include "contract/record_fields.hpp"
@@ -65,6 +66,47 @@ template <class T>
 struct is_vector : std::false_type {};
 template <class T, class A>
 struct is_vector<std::vector<T, A>> : std::true_type {};
+// The spelling endpoints write, "YYYY-MM-DDTHH:MM:SS" with up to nine
+// fraction digits and "Z", read by position without parse_time_text's
+// relaxations. None for every other text, a leap second and an impossible
+// date or time, which parse_time_text then decides.
+inline std::optional<Time> read_canonical_time(std::string_view text) noexcept {
+  constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() < shape.size() + 1) return std::nullopt;
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[i];
+    if (shape[i] == 'd' ? !is_digit(c) : c != shape[i]) return std::nullopt;
+  }
+  const auto at = [&](std::size_t i, std::size_t digits) {
+    unsigned value = 0;
+    for (std::size_t k = i; k < i + digits; ++k)
+      value = value * 10 + static_cast<unsigned>(text[k] - '0');
+    return value;
+  };
+  std::size_t next = shape.size();
+  std::uint32_t nanoseconds = 0;
+  if (text[next] == '.') {
+    const std::size_t first = ++next;
+    while (next < text.size() && is_digit(text[next]) && next - first < 9) {
+      nanoseconds = nanoseconds * 10 + static_cast<std::uint32_t>(text[next] - '0');
+      ++next;
+    }
+    if (next == first) return std::nullopt;
+    for (std::size_t digits = next - first; digits < 9; ++digits)
+      nanoseconds *= 10;
+  }
+  if (next + 1 != text.size() || text[next] != 'Z') return std::nullopt;
+  const unsigned year = at(0, 4), month = at(5, 2), day = at(8, 2);
+  const unsigned hour = at(11, 2), minute = at(14, 2), second = at(17, 2);
+  if (!is_valid_civil_date(year, month, day) || hour > 23 || minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  return Time{days_from_civil(year, month, day) * 86400 + static_cast<std::int64_t>(hour) * 3600 +
+                  static_cast<std::int64_t>(minute) * 60 + second,
+              nanoseconds, false};
+}
+
 } // namespace detail
 
 // The variant of a decoded word: byte for byte, case-sensitive. A lenient
@@ -287,7 +329,8 @@ bool read_value(Cursor& cursor, T& out) {
     if (!text) return false;
     std::optional<T> value;
     if constexpr (std::is_same_v<T, Time>) {
-      value = parse_time_text(*text);
+      value = detail::read_canonical_time(*text);
+      if (!value) value = parse_time_text(*text);
     } else {
       value = parse_uuid_text(*text);
     }
