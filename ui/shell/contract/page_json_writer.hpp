@@ -56,8 +56,7 @@ public:
     if (!first_) *at++ = ',';
     first_ = false;
     *at++ = '"';
-    std::memcpy(at, name.data(), name.size());
-    at += name.size();
+    at = copy_bytes(at, name.data(), name.size());
     *at++ = '"';
     *at++ = ':';
     commit(at);
@@ -74,9 +73,7 @@ public:
     for (;;) {
       const std::size_t i = find_json_escape(value, run_start);
       const std::size_t run = i - run_start;
-      char* at = room(run + max_json_escape_size + 1);
-      std::memcpy(at, value.data() + run_start, run);
-      at += run;
+      char* at = copy_bytes(room(run + max_json_escape_size + 1), value.data() + run_start, run);
       if (i >= value.size()) {
         *at++ = '"';
         commit(at);
@@ -117,6 +114,26 @@ private:
     // The new bytes are written before they are read, or cut off at the end.
     // `wanted` is given back as asked: libstdc++ 12 may pass a larger length.
     out_.resize_and_overwrite(wanted, [wanted](char*, std::size_t) { return wanted; });
+  }
+  // Keys and most texts are short: copied with fixed-size moves (two that
+  // may overlap) instead of a call to memcpy.
+  static char* copy_bytes(char* to, const char* from, std::size_t n) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+    } else if (n >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i)
+        to[i] = from[i];
+    }
+    return to + n;
   }
   void commit(const char* end) { size_ = static_cast<std::size_t>(end - out_.data()); }
   void put(char c) {

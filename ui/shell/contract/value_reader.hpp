@@ -71,20 +71,28 @@ struct is_vector<std::vector<T, A>> : std::true_type {};
 // relaxations. None for every other text, a leap second and an impossible
 // date or time, which parse_time_text then decides.
 inline std::optional<Time> read_canonical_time(std::string_view text) noexcept {
-  constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
-  if (text.size() < shape.size() + 1) return std::nullopt;
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (std::size_t i = 0; i < shape.size(); ++i) {
-    const char c = text[i];
-    if (shape[i] == 'd' ? !is_digit(c) : c != shape[i]) return std::nullopt;
+  constexpr std::size_t shape_size = 19; // "YYYY-MM-DDTHH:MM:SS"
+  if (text.size() < shape_size + 1) return std::nullopt;
+  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
+    return std::nullopt;
   }
-  const auto at = [&](std::size_t i, std::size_t digits) {
-    unsigned value = 0;
-    for (std::size_t k = i; k < i + digits; ++k)
-      value = value * 10 + static_cast<unsigned>(text[k] - '0');
-    return value;
+  // A digit's value, or a value above 9 for any other byte.
+  const auto digit = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
   };
-  std::size_t next = shape.size();
+  const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+  const unsigned mo0 = digit(5), mo1 = digit(6), d0 = digit(8), d1 = digit(9);
+  const unsigned h0 = digit(11), h1 = digit(12), mi0 = digit(14), mi1 = digit(15);
+  const unsigned s0 = digit(17), s1 = digit(18);
+  const bool all_digits = (y0 <= 9) & (y1 <= 9) & (y2 <= 9) & (y3 <= 9) & (mo0 <= 9) & (mo1 <= 9) &
+                          (d0 <= 9) & (d1 <= 9) & (h0 <= 9) & (h1 <= 9) & (mi0 <= 9) & (mi1 <= 9) &
+                          (s0 <= 9) & (s1 <= 9);
+  if (!all_digits) return std::nullopt;
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const unsigned year = y0 * 1000 + y1 * 100 + y2 * 10 + y3;
+  const unsigned month = mo0 * 10 + mo1, day = d0 * 10 + d1;
+  const unsigned hour = h0 * 10 + h1, minute = mi0 * 10 + mi1, second = s0 * 10 + s1;
+  std::size_t next = shape_size;
   std::uint32_t nanoseconds = 0;
   if (text[next] == '.') {
     const std::size_t first = ++next;
@@ -97,8 +105,6 @@ inline std::optional<Time> read_canonical_time(std::string_view text) noexcept {
       nanoseconds *= 10;
   }
   if (next + 1 != text.size() || text[next] != 'Z') return std::nullopt;
-  const unsigned year = at(0, 4), month = at(5, 2), day = at(8, 2);
-  const unsigned hour = at(11, 2), minute = at(14, 2), second = at(17, 2);
   if (!is_valid_civil_date(year, month, day) || hour > 23 || minute > 59 || second > 59) {
     return std::nullopt;
   }
