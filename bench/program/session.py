@@ -15,7 +15,7 @@ HOST_TESTS = os.path.join(TOP, "ui", "shell", "host", "tests")
 TRAY_E2E = os.path.join(HOST_TESTS, "e2e-tray")
 sys.path[:0] = [TRAY_E2E, os.path.join(HOST_TESTS, "e2e")]
 
-from run_e2e import start_xvfb  # noqa: E402
+from run_e2e import private_env, start_xvfb  # noqa: E402
 from main_window_e2e import become_subreaper, end_every_child  # noqa: E402
 
 become_subreaper()
@@ -90,25 +90,14 @@ class Session:
     def __enter__(self):
         self.top = tempfile.mkdtemp(prefix="larkspire-bench-")
         self.started = []
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DBUS_", "XDG_", "WAYLAND"))}
-        for folder in ("home", "config", "data", "cache", "state", "runtime", "pipes"):
-            os.makedirs(os.path.join(self.top, folder), mode=0o700)
-        self.pipes = os.path.join(self.top, "pipes")
+        env = private_env(self.top, GTK_A11Y="none")
+        self.pipes = env["LARKSPIRE_PIPE_DIR"]
         if self.reduced_motion:
             # GTK's animation switch is what the web view reports to the page
             # as prefers-reduced-motion.
             os.makedirs(os.path.join(self.top, "config", "gtk-3.0"))
             with open(os.path.join(self.top, "config", "gtk-3.0", "settings.ini"), "w") as f:
                 f.write("[Settings]\ngtk-enable-animations=false\n")
-        env.update(HOME=os.path.join(self.top, "home"),
-                   XDG_CONFIG_HOME=os.path.join(self.top, "config"),
-                   XDG_DATA_HOME=os.path.join(self.top, "data"),
-                   XDG_CACHE_HOME=os.path.join(self.top, "cache"),
-                   XDG_STATE_HOME=os.path.join(self.top, "state"),
-                   XDG_RUNTIME_DIR=os.path.join(self.top, "runtime"),
-                   LARKSPIRE_PIPE_DIR=self.pipes, GDK_BACKEND="x11", NO_AT_BRIDGE="1",
-                   GTK_A11Y="none")
         self.xvfb, env["DISPLAY"] = start_xvfb()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--config-file", os.path.join(TRAY_E2E, "session-bus.conf"),

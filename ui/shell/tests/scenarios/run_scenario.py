@@ -11,7 +11,6 @@ ones that outlived their parents (WebKit's processes, the bus's services).
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -21,7 +20,7 @@ HOST_TESTS = os.path.normpath(os.path.join(HERE, "..", "..", "host", "tests"))
 TRAY_E2E = os.path.join(HOST_TESTS, "e2e-tray")
 sys.path[:0] = [TRAY_E2E, os.path.join(HOST_TESTS, "e2e")]
 
-from run_e2e import start_xvfb  # noqa: E402
+from run_e2e import private_env, start_xvfb, stop_xvfb  # noqa: E402
 from main_window_e2e import become_subreaper, end_every_child  # noqa: E402
 
 
@@ -30,21 +29,7 @@ def main():
     top = tempfile.mkdtemp(prefix="larkspire-scenario-")
     xvfb = None
     try:
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DBUS_", "XDG_", "WAYLAND"))}
-        for folder in ("home", "config", "data", "cache", "state", "runtime", "pipes"):
-            os.makedirs(os.path.join(top, folder), mode=0o700)
-        env.update(HOME=os.path.join(top, "home"),
-                   XDG_CONFIG_HOME=os.path.join(top, "config"),
-                   XDG_DATA_HOME=os.path.join(top, "data"),
-                   XDG_CACHE_HOME=os.path.join(top, "cache"),
-                   XDG_STATE_HOME=os.path.join(top, "state"),
-                   XDG_RUNTIME_DIR=os.path.join(top, "runtime"),
-                   LARKSPIRE_PIPE_DIR=os.path.join(top, "pipes"),
-                   LARKSPIRE_E2E_DIR=top,
-                   GDK_BACKEND="x11",
-                   NO_AT_BRIDGE="1",
-                   GTK_A11Y="none")
+        env = private_env(top, LARKSPIRE_E2E_DIR=top, GTK_A11Y="none")
         xvfb, display = start_xvfb()
         env["DISPLAY"] = display
         command = ["dbus-run-session", "--config-file", os.path.join(TRAY_E2E, "session-bus.conf"),
@@ -52,12 +37,7 @@ def main():
         return subprocess.run(command, env=env, timeout=900).returncode
     finally:
         if xvfb is not None:
-            xvfb.send_signal(signal.SIGTERM)
-            try:
-                xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                xvfb.kill()
-                xvfb.wait()
+            stop_xvfb(xvfb)
         end_every_child()
         shutil.rmtree(top, ignore_errors=True)
 

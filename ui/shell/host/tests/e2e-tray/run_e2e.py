@@ -36,26 +36,41 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
+def private_env(top, **extra):
+    """The environment of a private session in the folder top: its own HOME,
+    XDG folders and pipe folder, and none of the caller's session bus, XDG or
+    Wayland settings; extra adds or overrides variables."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("DBUS_", "XDG_", "WAYLAND"))}
+    for folder in ("home", "config", "data", "cache", "state", "runtime", "pipes"):
+        os.makedirs(os.path.join(top, folder), mode=0o700, exist_ok=True)
+    env.update(HOME=os.path.join(top, "home"),
+               XDG_CONFIG_HOME=os.path.join(top, "config"),
+               XDG_DATA_HOME=os.path.join(top, "data"),
+               XDG_CACHE_HOME=os.path.join(top, "cache"),
+               XDG_STATE_HOME=os.path.join(top, "state"),
+               XDG_RUNTIME_DIR=os.path.join(top, "runtime"),
+               LARKSPIRE_PIPE_DIR=os.path.join(top, "pipes"),
+               GDK_BACKEND="x11",
+               NO_AT_BRIDGE="1")
+    env.update(extra)
+    return env
+
+
+def stop_xvfb(xvfb):
+    xvfb.send_signal(signal.SIGTERM)
+    try:
+        xvfb.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+        xvfb.wait()
+
+
 def main():
     top = tempfile.mkdtemp(prefix="larkspire-tray-e2e-")
     xvfb = None
     try:
-        env = dict(os.environ)
-        for name in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
-            env.pop(name, None)
-        for folder in ("home", "config", "data", "cache", "state", "runtime", "pipes"):
-            os.makedirs(os.path.join(top, folder), mode=0o700)
-        env.update(HOME=os.path.join(top, "home"),
-                   XDG_CONFIG_HOME=os.path.join(top, "config"),
-                   XDG_DATA_HOME=os.path.join(top, "data"),
-                   XDG_CACHE_HOME=os.path.join(top, "cache"),
-                   XDG_STATE_HOME=os.path.join(top, "state"),
-                   XDG_RUNTIME_DIR=os.path.join(top, "runtime"),
-                   LARKSPIRE_PIPE_DIR=os.path.join(top, "pipes"),
-                   LARKSPIRE_E2E_DIR=top,
-                   GDK_BACKEND="x11",
-                   NO_AT_BRIDGE="1",
-                   WEBKIT_DISABLE_COMPOSITING_MODE="1")
+        env = private_env(top, LARKSPIRE_E2E_DIR=top, WEBKIT_DISABLE_COMPOSITING_MODE="1")
         xvfb, display = start_xvfb()
         env["DISPLAY"] = display
         command = ["dbus-run-session", "--config-file", os.path.join(HERE, "session-bus.conf"),
@@ -64,12 +79,7 @@ def main():
         return result.returncode
     finally:
         if xvfb is not None:
-            xvfb.send_signal(signal.SIGTERM)
-            try:
-                xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                xvfb.kill()
-                xvfb.wait()
+            stop_xvfb(xvfb)
         shutil.rmtree(top, ignore_errors=True)
 
 
