@@ -1,5 +1,6 @@
 import { contractVersion } from '../../app/source';
 import type { StatusSnapshot } from '../../contract/page-json';
+import { AgentFacts } from '../../shared/agent-facts';
 import { AgentText } from '../../shared/agent-text';
 import { Field } from '../../shared/field';
 import { FieldList } from '../../shared/field-list';
@@ -26,21 +27,7 @@ export function AboutView({ snapshot }: AboutViewProps) {
       </Section>
       <Section title="Your computer" level={3}>
         <FieldList>
-          <Field label="Agent version">
-            <AgentText value={agent.version} kind="version" />
-          </Field>
-          <Field label="Build">
-            {agent.build_stamp === undefined || agent.build_stamp === null ? (
-              'not stamped by whatever built it'
-            ) : (
-              <AgentText value={agent.build_stamp} kind="build stamp" />
-            )}
-          </Field>
-          <Field label="Platform">
-            <AgentText value={agent.os} kind="platform" />
-            {' · '}
-            <AgentText value={agent.arch} kind="architecture" />
-          </Field>
+          <AgentFacts agent={agent} />
           <Field label="Reported contract">
             <AgentText value={snapshot.schema_version} kind="contract version" />
           </Field>

@@ -1,4 +1,5 @@
 import type { StatusSnapshot } from '../../contract/page-json';
+import { AgentFacts } from '../../shared/agent-facts';
 import { AgentText } from '../../shared/agent-text';
 import { Duration } from '../../shared/duration';
 import { Field } from '../../shared/field';
@@ -56,21 +57,7 @@ export function OverviewView({ snapshot, now, locale, onNavigate, onRefresh, rea
       </Section>
       <Section title="This installation" level={3}>
         <FieldList>
-          <Field label="Agent version">
-            <AgentText value={agent.version} kind="version" />
-          </Field>
-          <Field label="Build">
-            {agent.build_stamp === undefined || agent.build_stamp === null ? (
-              'not stamped by whatever built it'
-            ) : (
-              <AgentText value={agent.build_stamp} kind="build stamp" />
-            )}
-          </Field>
-          <Field label="Platform">
-            <AgentText value={agent.os} kind="platform" />
-            {' · '}
-            <AgentText value={agent.arch} kind="architecture" />
-          </Field>
+          <AgentFacts agent={agent} />
           <Field label="Started">
             <RelativeTime at={service.started_at} now={now} locale={locale} />
           </Field>
