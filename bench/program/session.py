@@ -17,27 +17,10 @@ sys.path[:0] = [TRAY_E2E, os.path.join(HOST_TESTS, "e2e")]
 
 from run_e2e import private_env, start_xvfb  # noqa: E402
 from main_window_e2e import become_subreaper, end_every_child  # noqa: E402
+# Re-exported for the benchmarks and the soak.
+from measure_memory import descendants, pss_kib  # noqa: E402,F401
 
 become_subreaper()
-
-
-def descendants(pid):
-    """pid and every process below it."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            children.setdefault(int(fields[1]), []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        current = todo.pop()
-        found.append(current)
-        todo += children.get(current, [])
-    return found
 
 
 def status_field(pid, name):
@@ -46,17 +29,6 @@ def status_field(pid, name):
         with open(f"/proc/{pid}/status") as f:
             for line in f:
                 if line.startswith(name + ":"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
-def pss_kib(pid):
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            for line in f:
-                if line.startswith("Pss:"):
                     return int(line.split()[1])
     except OSError:
         pass
