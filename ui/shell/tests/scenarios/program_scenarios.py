@@ -127,6 +127,18 @@ class Desktop:
     def notifications(self):
         return self.doubles.notifications()
 
+    def wait_notifications(self, want, start=0, timeout=PASS_DEADLINE):
+        """The alert is logged before it is sent, so its notification may still be on the bus."""
+        seen = []
+
+        def arrived():
+            seen[:] = [self.notifications()]
+            return seen[0][start:] == want
+        try:
+            wait_for("the notifications", arrived, timeout)
+        except Failure:
+            raise Failure(f"notifications {seen[0]}") from None
+
     def window(self, timeout=WINDOW_DEADLINE):
         return wait_for("the main window", lambda: visible_window("Larkspire"), timeout)
 
@@ -245,9 +257,8 @@ def healthy_then_findings(run):
     desktop.wait_log("tray Attention")
     # The plural stays for a count of 1.
     desktop.wait_tray("Attention", HEALTHY_TOOLTIP, healthy_lines(findings=1))
-    expect(desktop.notifications() == [
-        ("A rule found something", "1 new rule finding on this endpoint." + TAIL)],
-        f"notifications {desktop.notifications()}")
+    desktop.wait_notifications([
+        ("A rule found something", "1 new rule finding on this endpoint." + TAIL)])
 
     endpoint.next()
     desktop.wait_log("alert ActionableDetection")
@@ -256,10 +267,9 @@ def healthy_then_findings(run):
                       healthy_lines(actionable=2, findings=4))
     # Three more findings within five minutes of the first: throttled away.
     expect(desktop.count("alert RuleFinding") == 1, "the second rule finding was shown")
-    expect(desktop.notifications()[1:] == [
+    desktop.wait_notifications([
         ("A detection could have been acted on",
-         "2 new events matched an indicator strong enough to justify a response." + TAIL)],
-        f"notifications {desktop.notifications()}")
+         "2 new events matched an indicator strong enough to justify a response." + TAIL)], start=1)
     expect(desktop.count("tray Attention") == 1, "the unchanged state was logged again")
     desktop.quit()
 
@@ -290,8 +300,7 @@ def capability_degrading(run):
     endpoint.next()
     desktop.wait_log("alert CapabilityDegraded")
     desktop.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines(active=2, total=4))
-    expect(desktop.notifications() == [("Process observation is no longer active", cleaned)],
-           f"notifications {desktop.notifications()}")
+    desktop.wait_notifications([("Process observation is no longer active", cleaned)])
 
     endpoint.next()  # active again: nothing to tell
     desktop.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines(active=3, total=4))
@@ -382,9 +391,8 @@ def close_to_tray(run):
     endpoint.next()
     desktop.wait_log("alert RuleFinding")
     desktop.wait_tray("Attention", HEALTHY_TOOLTIP, healthy_lines(findings=2))
-    expect(desktop.notifications() == [
-        ("A rule found something", "2 new rule findings on this endpoint." + TAIL)],
-        f"notifications {desktop.notifications()}")
+    desktop.wait_notifications([
+        ("A rule found something", "2 new rule findings on this endpoint." + TAIL)])
 
     reads = desktop.count("get_status_snapshot -> ok")
     desktop.click("Open Larkspire")
