@@ -18,7 +18,7 @@ from importlib.machinery import SourceFileLoader
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tests", "e2e-tray")))
 
-from e2e_support import (Bus, Doubles, Failure, Process, close_window, expect,  # noqa: E402
+from e2e_support import (Bus, Failure, Process, Run, close_window, expect,  # noqa: E402
                          pixel_argb, wait_for)
 
 RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
@@ -504,23 +504,6 @@ class Page:
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, close_to_tray,
                                          two_instances, page_areas)}
-
-
-class Run:
-    def __init__(self, args):
-        self.args = args
-        self.started = []
-
-    def keep(self, thing):
-        self.started.append(thing)
-        return thing
-
-    def doubles(self, *flags):
-        return self.keep(Doubles(os.path.join(RUN_DIR, "doubles.jsonl"), *flags))
-
-    def finish(self):
-        for thing in reversed(self.started):
-            thing.stop()
 
 
 def main():

@@ -122,6 +122,27 @@ class Doubles:
         self.process.stop()
 
 
+class Run:
+    """What one scenario started, ended in reverse order when it is over."""
+
+    def __init__(self, args):
+        self.args = args
+        self.started = []
+
+    def keep(self, thing):
+        self.started.append(thing)
+        return thing
+
+    def doubles(self, *flags):
+        record = os.path.join(os.environ.get("LARKSPIRE_E2E_DIR", "/tmp"),
+                              f"doubles-{len(self.started)}.jsonl")
+        return self.keep(Doubles(record, *flags))
+
+    def finish(self):
+        for thing in reversed(self.started):
+            thing.stop()
+
+
 class Bus:
     def __init__(self):
         self.conn = Gio.bus_get_sync(Gio.BusType.SESSION, None)

@@ -10,8 +10,9 @@ import sys
 import time
 from importlib.machinery import SourceFileLoader
 
-from e2e_support import (Bus, Doubles, Failure, Process, close_window, expect, pixel_argb,
-                         wait_for, x_windows)
+import e2e_support
+from e2e_support import (Bus, Failure, Process, close_window, expect, pixel_argb, wait_for,
+                         x_windows)
 
 RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
 GREY = (255, 107, 114, 128)
@@ -19,18 +20,8 @@ STARTING_MENU = [("Starting — nothing read yet", False), ("---", True),
                  ("Open Larkspire", True), ("Quit", True)]
 
 
-class Run:
-    def __init__(self, args):
-        self.args = args
-        self.started = []
-
-    def keep(self, thing):
-        self.started.append(thing)
-        return thing
-
-    def doubles(self, *flags):
-        record = os.path.join(RUN_DIR, f"doubles-{len(self.started)}.jsonl")
-        return self.keep(Doubles(record, *flags))
+class Run(e2e_support.Run):
+    """The tray scenarios also start the harness, the stand-in and the program."""
 
     def harness(self):
         h = self.keep(Process("harness", [self.args.harness], stdin=True))
@@ -44,11 +35,6 @@ class Run:
     def program(self):
         p = self.keep(Process("program", [self.args.program]))
         return p
-
-    def finish(self):
-        for thing in reversed(self.started):
-            thing.stop()
-
 
 # ---- the tray and notification backends, through the harness --------------
 
