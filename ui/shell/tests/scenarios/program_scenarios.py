@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tests", "e2e-tray")))
 
 from e2e_support import (Bus, Failure, Process, Run, close_window, expect,  # noqa: E402
-                         pixel_argb, wait_for)
+                         pixel_argb, run_scenario, wait_for)
 
 RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
 PIPES = os.environ.get("LARKSPIRE_PIPE_DIR", "/tmp")
@@ -513,19 +513,7 @@ def main():
     parser.add_argument("--standin", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--page-script")
-    args = parser.parse_args()
-    run = Run(args)
-    try:
-        SCENARIOS[args.scenario](run)
-        print(f"{args.scenario}: passed")
-        return 0
-    except Failure as failure:
-        print(f"{args.scenario}: FAILED: {failure}")
-        for thing in run.started:
-            print(getattr(thing, "process", thing).dump())
-        return 1
-    finally:
-        run.finish()
+    return run_scenario(SCENARIOS, Run(parser.parse_args()))
 
 
 if __name__ == "__main__":

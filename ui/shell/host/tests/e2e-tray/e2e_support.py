@@ -143,6 +143,23 @@ class Run:
             thing.stop()
 
 
+def run_scenario(scenarios, run):
+    """Plays the scenario the arguments name; on a failure prints what every
+    process of the run wrote. Gives the exit code."""
+    name = run.args.scenario
+    try:
+        scenarios[name](run)
+        print(f"{name}: passed")
+        return 0
+    except Failure as failure:
+        print(f"{name}: FAILED: {failure}")
+        for thing in run.started:
+            print(getattr(thing, "process", thing).dump())
+        return 1
+    finally:
+        run.finish()
+
+
 class Bus:
     def __init__(self):
         self.conn = Gio.bus_get_sync(Gio.BusType.SESSION, None)

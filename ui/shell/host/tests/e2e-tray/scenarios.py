@@ -11,7 +11,7 @@ import time
 from importlib.machinery import SourceFileLoader
 
 import e2e_support
-from e2e_support import (Bus, Failure, Process, close_window, expect, pixel_argb, wait_for,
+from e2e_support import (Bus, Process, close_window, expect, pixel_argb, wait_for,
                          x_windows)
 
 RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
@@ -459,20 +459,7 @@ def main():
     parser.add_argument("--harness")
     parser.add_argument("--program")
     parser.add_argument("--standin")
-    args = parser.parse_args()
-    run = Run(args)
-    try:
-        SCENARIOS[args.scenario](run)
-        print(f"{args.scenario}: passed")
-        return 0
-    except Failure as failure:
-        print(f"{args.scenario}: FAILED: {failure}")
-        for thing in run.started:
-            process = getattr(thing, "process", thing)
-            print(process.dump())
-        return 1
-    finally:
-        run.finish()
+    return e2e_support.run_scenario(SCENARIOS, Run(parser.parse_args()))
 
 
 if __name__ == "__main__":
