@@ -27,7 +27,6 @@ target_sources(larkspire_platform_desktop_tests PRIVATE
 # The GTK and WebKitGTK backend.
 pkg_check_modules(LARKSPIRE_DESKTOP_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
 find_package(Threads REQUIRED)
-find_package(nlohmann_json REQUIRED)
 set(page_internals_cpp ${CMAKE_CURRENT_BINARY_DIR}/page_internals.cpp)
 add_custom_command(
   OUTPUT ${page_internals_cpp}
@@ -45,7 +44,7 @@ add_library(larkspire_platform_desktop STATIC
   ${page_internals_cpp})
 target_link_libraries(larkspire_platform_desktop
   PUBLIC larkspire_platform_desktop_core larkspire_platform_log Threads::Threads
-  PRIVATE PkgConfig::LARKSPIRE_DESKTOP_DEPS nlohmann_json::nlohmann_json)
+  PRIVATE PkgConfig::LARKSPIRE_DESKTOP_DEPS)
 if(LARKSPIRE_TEST_HOOKS)
   target_compile_definitions(larkspire_platform_desktop PRIVATE LARKSPIRE_TEST_HOOKS)
 endif()

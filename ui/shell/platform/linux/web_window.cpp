@@ -3,8 +3,6 @@
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/page_serving.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace larkspire::platform::desktop {
 namespace {
 
@@ -37,9 +35,18 @@ Responder::Send replier(JSCValue* message, WebKitScriptMessageReply* reply) {
   auto owned = std::shared_ptr<WebKitScriptMessageReply>(reply, webkit_script_message_reply_unref);
   auto owned_context = std::shared_ptr<JSCContext>(context, g_object_unref);
   return [owned, owned_context](Answer answer) {
-    std::string wrapper = answer.ok ? "{\"ok\":" + answer.payload + "}"
-                                    : "{\"err\":" + nlohmann::json(answer.payload).dump() + "}";
-    ObjectPtr<JSCValue> value{jsc_value_new_from_json(owned_context.get(), wrapper.c_str())};
+    JSCContext* js = owned_context.get();
+    ObjectPtr<JSCValue> value;
+    if (answer.ok) {
+      value.reset(jsc_value_new_from_json(js, ("{\"ok\":" + answer.payload + "}").c_str()));
+    } else {
+      // The text goes in as a string value: every byte of it, none read as JSON.
+      value.reset(jsc_value_new_object(js, nullptr, nullptr));
+      GBytes* bytes = g_bytes_new(answer.payload.data(), answer.payload.size());
+      ObjectPtr<JSCValue> text{jsc_value_new_string_from_bytes(js, bytes)};
+      g_bytes_unref(bytes);
+      jsc_value_object_set_property(value.get(), "err", text.get());
+    }
     if (value) {
       webkit_script_message_reply_return_value(owned.get(), value.get());
     } else {
