@@ -18,10 +18,9 @@ from importlib.machinery import SourceFileLoader
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tests", "e2e-tray")))
 
-from e2e_support import (Bus, Failure, Process, Run, close_window, expect,  # noqa: E402
-                         pixel_argb, run_scenario, wait_for)
+from e2e_support import (RUN_DIR, Bus, Failure, Process, Run, close_window,  # noqa: E402
+                         expect, pixel_argb, run_scenario, wait_for)
 
-RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
 PIPES = os.environ.get("LARKSPIRE_PIPE_DIR", "/tmp")
 # WebKit's first start on a busy machine is slow; every wait is for something
 # that does happen, so a long deadline costs nothing when all goes well.

@@ -12,6 +12,9 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+# Where a run keeps its records: a private folder per run.
+RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEADLINE = 30.0
 
@@ -134,8 +137,7 @@ class Run:
         return thing
 
     def doubles(self, *flags):
-        record = os.path.join(os.environ.get("LARKSPIRE_E2E_DIR", "/tmp"),
-                              f"doubles-{len(self.started)}.jsonl")
+        record = os.path.join(RUN_DIR, f"doubles-{len(self.started)}.jsonl")
         return self.keep(Doubles(record, *flags))
 
     def finish(self):

@@ -11,10 +11,9 @@ import time
 from importlib.machinery import SourceFileLoader
 
 import e2e_support
-from e2e_support import (Bus, Process, close_window, expect, pixel_argb, wait_for,
+from e2e_support import (RUN_DIR, Bus, Process, close_window, expect, pixel_argb, wait_for,
                          x_windows)
 
-RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
 GREY = (255, 107, 114, 128)
 STARTING_MENU = [("Starting — nothing read yet", False), ("---", True),
                  ("Open Larkspire", True), ("Quit", True)]
