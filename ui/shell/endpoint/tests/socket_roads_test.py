@@ -25,6 +25,9 @@ TESTDATA = os.environ["LARKSPIRE_ENDPOINT_TESTDATA"]
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 BUSY_LINE = ("larkspire-desktop: control endpoint busy for 2000 ms; another client is "
              "holding it or its serve loop has stopped\n")
+# Every wait below ends on what it waits for; the deadline only stops a hang,
+# so it leaves room for a loaded two-core machine.
+DEADLINE = 60.0
 
 
 def data(name):
@@ -33,6 +36,17 @@ def data(name):
 
 def can_switch_user():
     return os.geteuid() == 0 and shutil.which("setpriv") is not None
+
+
+def wait_until(what, check):
+    end = time.monotonic() + DEADLINE
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.01)
 
 
 class StandIn:
@@ -64,11 +78,48 @@ class StandIn:
                    for n in ("larkspire-ui", "larkspire-control"))
 
     def wait_for_sockets(self, present):
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + DEADLINE
         while self.sockets_present() != present:
             if time.monotonic() > deadline or self.process.poll() is not None:
                 raise AssertionError("stand-in sockets did not become %s" % present)
             time.sleep(0.01)
+
+    def wait_until_it_takes_signals(self):
+        """SIGUSR1 ends a process that has not set its handler yet; an absent
+        phase shows no socket to wait for, so wait for the handler itself."""
+        bit = 1 << (signal.SIGUSR1 - 1)
+
+        def caught():
+            self.check_alive()
+            with open("/proc/%d/status" % self.process.pid, encoding="ascii") as f:
+                mask = next(line for line in f if line.startswith("SigCgt:")).split()[1]
+            return int(mask, 16) & bit
+        wait_until("the stand-in to take SIGUSR1", caught)
+
+    def wait_until_busy(self):
+        """Until a connection to either pipe is refused: both backlogs are full."""
+        def full(pipe):
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            s.setblocking(False)
+            try:
+                s.connect(os.path.join(self.dir, pipe))
+                return False  # a place was left; it holds this connection now
+            except BlockingIOError:
+                return True
+            finally:
+                s.close()
+        for pipe in ("larkspire-ui", "larkspire-control"):
+            wait_until("a full backlog on " + pipe, lambda: full(pipe))
+
+    def check_alive(self):
+        if self.process.poll() is not None:
+            raise AssertionError("the stand-in ended with %s" % self.process.returncode)
+
+    def wait_for_records(self, count):
+        def enough():
+            records = self.records()
+            return records if len(records) >= count else None
+        return wait_until("%d records" % count, enough)
 
     def records(self):
         if not os.path.exists(self.record):
@@ -76,14 +127,14 @@ class StandIn:
         with open(self.record, encoding="utf-8") as f:
             return [json.loads(line) for line in f]
 
-    def probe(self, *args, as_nobody=False, timeout=20):
+    def probe(self, *args, as_nobody=False, timeout=DEADLINE):
         return run_probe(self.dir, *args, as_nobody=as_nobody, timeout=timeout)
 
     def stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
-                self.process.wait(timeout=10)
+                self.process.wait(timeout=DEADLINE)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
@@ -98,7 +149,7 @@ class StandIn:
             shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def run_probe(directory, *args, as_nobody=False, timeout=20):
+def run_probe(directory, *args, as_nobody=False, timeout=DEADLINE):
     env = dict(os.environ, LARKSPIRE_PIPE_DIR=directory)
     command = ([PROBE] if not as_nobody else NOBODY + [PROBE]) + list(args)
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
@@ -241,10 +292,7 @@ class ControlRoads(unittest.TestCase):
     def test_reachability_opens_and_closes_without_a_frame(self):
         with StandIn() as endpoint:
             self.assertEqual(endpoint.probe("reach")[:2], ("ok", 0))
-            deadline = time.monotonic() + 5
-            while not endpoint.records() and time.monotonic() < deadline:
-                time.sleep(0.01)
-            self.assertEqual(endpoint.records(),
+            self.assertEqual(endpoint.wait_for_records(1),
                              [{"pipe": "control", "event": "closed-without-frame"}])
 
 
@@ -269,7 +317,7 @@ class OpenFailures(unittest.TestCase):
 
     def test_a_busy_pipe_refuses_the_status_road_at_once_and_the_control_road_after_retrying(self):
         with StandIn({"mode": "busy"}) as endpoint:
-            time.sleep(0.2)  # the stand-in fills its backlog
+            endpoint.wait_until_busy()
             out, rc, err = endpoint.probe("snapshot")
             self.assertEqual((out, rc, err), ("refused", 1, ""))
             out, rc, err = endpoint.probe("reach")
@@ -301,10 +349,11 @@ class OpenFailures(unittest.TestCase):
                 # The same account is trusted.
                 out, rc, _ = endpoint.probe("snapshot", as_nobody=True)
                 self.assertEqual(rc, 0, out)
-                time.sleep(0.1)
-                # Nothing was sent to the untrusted peer: it saw two silent connections.
-                self.assertEqual([r.get("kind", r.get("event")) for r in endpoint.records()],
-                                 ["closed-without-frame", "closed-without-frame", 1])
+                # Nothing was sent to the untrusted peer: it saw two silent
+                # connections. Each connection is recorded on its own thread,
+                # so the order of the records is not the order of the calls.
+                self.assertCountEqual([r.get("kind", r.get("event")) for r in endpoint.wait_for_records(3)],
+                                      ["closed-without-frame", "closed-without-frame", 1])
 
 
 class Lifecycle(unittest.TestCase):
@@ -315,34 +364,33 @@ class Lifecycle(unittest.TestCase):
             with self.assertRaises(subprocess.TimeoutExpired):
                 caller.wait(timeout=0.5)
             endpoint.stop()
-            out, _ = caller.communicate(timeout=10)
+            out, _ = caller.communicate(timeout=DEADLINE)
             self.assertEqual((out.strip(), caller.returncode), ("refused", 1))
 
     def test_phases_flap_between_absent_healthy_and_refusing(self):
         phases = {"phases": [{"mode": "absent"}, {"mode": "serve"}, {"mode": "refuse"},
                              {"mode": "absent"}]}
         with StandIn(phases, expect_sockets=False) as endpoint:
-            time.sleep(0.2)
+            endpoint.wait_until_it_takes_signals()
             self.assertEqual(endpoint.probe("snapshot")[0], "no-endpoint")
             endpoint.process.send_signal(signal.SIGUSR1)
             endpoint.wait_for_sockets(True)
             self.assertEqual(endpoint.probe("snapshot")[1], 0)
             endpoint.process.send_signal(signal.SIGUSR1)
-            deadline = time.monotonic() + 5
-            while endpoint.probe("snapshot")[0] != "refused":
-                self.assertLess(time.monotonic(), deadline)
+            wait_until("the refusing phase", lambda: endpoint.probe("snapshot")[0] == "refused")
             self.assertEqual(endpoint.probe("findings")[0], "refused")
             endpoint.process.send_signal(signal.SIGUSR1)
             endpoint.wait_for_sockets(False)
             self.assertEqual(endpoint.probe("reach")[0], "no-endpoint")
 
     def test_timed_phases_move_on_by_themselves(self):
-        phases = {"phases": [{"duration_ms": 300, "status": {"snapshot": reply(3, {"class": "denied"})}},
+        # The first phase is long enough for one probe on a loaded machine;
+        # the second comes without a signal.
+        phases = {"phases": [{"duration_ms": 3000, "status": {"snapshot": reply(3, {"class": "denied"})}},
                              {"status": {}}]}
         with StandIn(phases) as endpoint:
             self.assertEqual(endpoint.probe("snapshot")[0], "denied")
-            time.sleep(0.5)
-            self.assertEqual(endpoint.probe("snapshot")[1], 0)
+            wait_until("the second phase", lambda: endpoint.probe("snapshot")[1] == 0)
 
     def test_stopping_removes_the_sockets(self):
         with StandIn() as endpoint:
@@ -371,7 +419,8 @@ class Demo(unittest.TestCase):
             self.assertEqual(endpoint.probe("reach")[1], 0)
             out, rc, _ = endpoint.probe("start", "/home/user/Downloads", "--directory")
             job = json.loads(out)["job_id"]
-            self.assertEqual(json.loads(endpoint.probe("progress", job)[0])["state"], "queued")
+            # Queued for its first 1.5 s, which a loaded machine may have spent.
+            self.assertIn(json.loads(endpoint.probe("progress", job)[0])["state"], ("queued", "running"))
             self.assertEqual(endpoint.probe("cancel", job)[:2], ("ok", 0))
             progress = json.loads(endpoint.probe("progress", job)[0])
             self.assertEqual(progress["state"], "cancelled")
@@ -383,7 +432,7 @@ class Demo(unittest.TestCase):
 def raw_exchange(directory, pipe, kind, body):
     """One request frame on a fresh connection; the reply's kind and body, or None."""
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
-        s.settimeout(10)
+        s.settimeout(DEADLINE)
         s.connect(os.path.join(directory, pipe))
         s.sendall(b"LKUI" + struct.pack("<HHQQI", 1, kind, 0, 1, len(body)) + body)
         data = b""
@@ -435,7 +484,7 @@ class DemoAgainstOddRequests(unittest.TestCase):
 class BusyStandIn(unittest.TestCase):
     def test_a_busy_stand_in_waits_instead_of_spinning(self):
         with StandIn({"mode": "busy"}) as endpoint:
-            time.sleep(0.3)  # the backlogs are full
+            endpoint.wait_until_busy()
             used_before = cpu_seconds(endpoint.process.pid)
             time.sleep(2)
             used = cpu_seconds(endpoint.process.pid) - used_before
@@ -464,7 +513,7 @@ class Hygiene(unittest.TestCase):
         scenario = {"status": {"snapshot": status, "findings": status},
                     "control": {"start": control, "progress": control, "cancel": control}}
         with StandIn(scenario) as endpoint, StandIn({"mode": "busy"}) as busy:
-            time.sleep(0.2)  # the busy stand-in fills its backlogs
+            busy.wait_until_busy()
             env = dict(os.environ, LARKSPIRE_PIPE_DIR=endpoint.dir)
             done = subprocess.run([HYGIENE, busy.dir], env=env, capture_output=True, text=True,
                                   timeout=600)
