@@ -11,14 +11,6 @@ import { startSession, type OpenOptions, type PageView, type Session } from './h
 let session: Session;
 beforeAll(async () => {
   session = await startSession();
-  // A fresh browser asks the test server once for /favicon.ico, which it does
-  // not have, and reports that 404 as a console error of whichever page loads
-  // first. One throwaway load takes it, so the checks below see the page's own.
-  const warmUp = await session.open({ path: '/gallery/' });
-  for (let waited = 0; warmUp.errors.length === 0 && waited < 3000; waited += 100) {
-    await warmUp.page.waitForTimeout(100);
-  }
-  await warmUp.context.close();
 });
 afterAll(async () => {
   await session?.close();

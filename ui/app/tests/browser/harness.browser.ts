@@ -213,7 +213,6 @@ describe('policy', () => {
       const style = document.createElement('style');
       style.textContent = 'body { color: rgb(1, 2, 3) }';
       document.head.append(style);
-      await new Promise((resolve) => setTimeout(resolve, 50));
       return {
         fetched,
         inlineRan: (window as unknown as { inlineRan?: boolean }).inlineRan === true,
@@ -221,9 +220,9 @@ describe('policy', () => {
       };
     });
     expect(outcome).toEqual({ fetched: 'refused', inlineRan: false, colour: expect.not.stringMatching('rgb(1, 2, 3)') });
-    // Header and meta element each report the same refusal.
-    const directives = [...new Set((await view.violations()).map((v) => v.directive))].sort();
-    expect(directives).toEqual(['connect-src', 'script-src-elem', 'style-src-elem']);
+    // Header and meta element each report the same refusal; the reports come as events of their own.
+    const directives = async () => [...new Set((await view.violations()).map((v) => v.directive))].sort();
+    await expect.poll(directives).toEqual(['connect-src', 'script-src-elem', 'style-src-elem']);
     await view.context.close();
   });
 });

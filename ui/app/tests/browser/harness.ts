@@ -122,6 +122,9 @@ export async function startSession(): Promise<Session> {
       reducedMotion: options.reducedMotion ?? 'no-preference',
       serviceWorkers: 'block',
     });
+    // Every locator wait and action ends as soon as the page is ready for it;
+    // the limit only stops a hang, with room for a loaded two-core machine.
+    context.setDefaultTimeout(120_000);
     contexts.push(context);
     const setup: MockSetup = {
       bridge: options.bridge ?? true,

@@ -25,6 +25,13 @@ export async function startPageServer(mounts: Record<string, string>): Promise<P
   const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
   const server: Server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url ?? '/', 'http://loopback').pathname);
+    // The page has no icon, but a fresh browser asks for one anyway; an empty
+    // answer keeps that request out of the console errors of whichever page
+    // happens to load first.
+    if (path === '/favicon.ico') {
+      response.writeHead(204).end();
+      return;
+    }
     const prefix = prefixes.find((p) => path.startsWith(p));
     if (!prefix) {
       response.writeHead(404).end();

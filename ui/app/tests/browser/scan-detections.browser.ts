@@ -14,12 +14,6 @@ import type { MockAnswers } from './mock-bridge';
 let session: Session;
 beforeAll(async () => {
   session = await startSession();
-  // The browser asks once for a favicon the page does not have; let that 404
-  // land on a page of its own rather than in the first test's errors.
-  const warm = await session.open();
-  await warm.page.locator('#lk-pane').waitFor();
-  await warm.page.waitForTimeout(500);
-  await warm.context.close();
 });
 afterAll(async () => {
   await session?.close();
@@ -73,23 +67,29 @@ describe('the Scanning panel', () => {
   });
 
   it('follows a job to its end, 700 ms after each answer, and asks it to stop', async () => {
+    // The job runs until the test has asked it to stop, however long the click takes here.
     const view = await openWith({
       startScan: started,
       scanProgress: [
         { value: progressRecord('queued'), delayMs: 100 },
         { value: progressRecord('running', { examined: 40 }), delayMs: 100 },
         { value: progressRecord('running', { examined: 90 }), delayMs: 100 },
-        { value: progressRecord('cancelled', { examined: 90 }), delayMs: 100 },
       ],
     }, { clock: 'real' });
+    const reads = async () => (await view.calls()).filter((call) => call.method === 'scanProgress').length;
     await goTo(view, 'Scanning');
     await pane(view).getByRole('button', { name: 'Scan a folder' }).click();
     await pane(view).getByRole('button', { name: 'Ask it to stop' }).click();
-    await expect.poll(() => jobField(view).textContent(), { timeout: 10_000 }).toBe('Stopped early, because you asked');
+    await expect.poll(async () => (await view.calls()).some((call) => call.method === 'cancelScan')).toBe(true);
+    await view.setAnswers({ scanProgress: { value: progressRecord('cancelled', { examined: 90 }), delayMs: 100 } });
+    await expect.poll(() => jobField(view).textContent()).toBe('Stopped early, because you asked');
+    // The chain ends at the stopped job: no read follows.
+    const readsAtEnd = await reads();
     await new Promise((resolve) => setTimeout(resolve, 1500));
+    expect(await reads()).toBe(readsAtEnd);
     const calls = await view.calls();
     const progress = calls.filter((call) => call.method === 'scanProgress');
-    expect(progress).toHaveLength(4);
+    expect(progress.length).toBeGreaterThanOrEqual(3);
     const gaps = progress.slice(1).map((call, i) => call.at - progress[i]!.at);
     for (const gap of gaps) expect(gap).toBeGreaterThanOrEqual(800);
     expect(calls.find((call) => call.method === 'pickScanTarget')?.args).toEqual({ directory: true });
@@ -181,10 +181,10 @@ describe('the Detections area', () => {
     await view.setAnswers({ getFindings: { value: manyFindings(10_000) } });
     await goTo(view, 'Detections');
     await expect
-      .poll(() => pane(view).locator('li.lk-finding').count(), { timeout: 30_000 })
+      .poll(() => pane(view).locator('li.lk-finding').count())
       .toBe(10_000);
     expect(await pane(view).locator('h4.lk-finding-day__label').first().textContent()).toBe('Sunday 1 March');
     expect(view.errors).toEqual([]);
     await view.context.close();
-  }, 120_000);
+  });
 });

@@ -10,13 +10,6 @@ import { startSession, type PageView, type Session } from './harness';
 let session: Session;
 beforeAll(async () => {
   session = await startSession();
-  // A fresh browser asks the test server once for /favicon.ico, which it does
-  // not have; one throwaway load takes that 404 so the checks see the page's own.
-  const warmUp = await session.open({ path: '/gallery/' });
-  for (let waited = 0; warmUp.errors.length === 0 && waited < 3000; waited += 100) {
-    await warmUp.page.waitForTimeout(100);
-  }
-  await warmUp.context.close();
 });
 afterAll(async () => {
   await session?.close();
@@ -74,7 +67,7 @@ describe('a bridge that answers', () => {
     const view = await session.open();
     await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
     const atStart = await snapshotReads(view);
-    await expect.poll(() => snapshotReads(view), { timeout: 10_000 }).toBeGreaterThan(atStart);
+    await expect.poll(() => snapshotReads(view)).toBeGreaterThan(atStart);
     const calls = (await view.calls()).filter((call) => call.method === 'getStatusSnapshot');
     expect(calls.every((call) => call.args === undefined)).toBe(true);
     await view.context.close();
