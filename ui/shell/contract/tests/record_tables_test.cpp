@@ -115,66 +115,91 @@ std::optional<std::string> road_of(const Site& site, const Json& document) {
   return site.road(document.dump());
 }
 
+// What the walk needs of one field. The checks themselves are plain code run
+// once per field, not a copy per member type: that keeps this file's build
+// time to a fraction.
+struct FieldFacts {
+  std::string key;
+  FieldKind kind;
+  bool member_is_optional;
+};
+
+struct RecordFacts {
+  bool strict;
+  std::vector<FieldFacts> fields;
+  void (*to_array_form)(Json&);
+};
+
 template <class R>
-void walk(const Site& site) {
+RecordFacts record_facts() {
+  RecordFacts facts{RecordTraits<R>::policy == Policy::strict, {}, &to_array_form<R>};
+  for_each_field<R>([&](const auto& field) {
+    using Member = typename std::remove_cvref_t<decltype(field)>::value_type;
+    facts.fields.push_back({std::string(field.key), field.kind, IsOptional<Member>::value});
+  });
+  return facts;
+}
+
+void walk_field(const Site& site, const Json& document, const Json::json_pointer& at,
+                const std::optional<std::string>& baseline, bool strict, const FieldFacts& field) {
+  const std::string& key = field.key;
+  SCOPED_TRACE("field " + key);
+  ASSERT_TRUE(document.at(at).contains(key)) << "the fixture must give every key";
+
+  Json removed = document;
+  removed.at(at).erase(key);
+  EXPECT_EQ(road_of(site, removed).has_value(), field.kind != FieldKind::required) << "key removed";
+
+  Json nulled = document;
+  nulled.at(at)[key] = nullptr;
+  const bool null_reads = field.kind == FieldKind::optional ||
+                          (field.kind == FieldKind::defaulted && field.member_is_optional);
+  EXPECT_EQ(road_of(site, nulled).has_value(), null_reads) << "value null";
+
+  if (null_reads) {
+    // Left out and given as null are the same for the page.
+    EXPECT_EQ(road_of(site, nulled), road_of(site, removed));
+  }
+
+  // The same key in other letter case is another key.
+  Json recased = document;
+  std::string upper = key;
+  upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
+  recased.at(at)[upper] = document.at(at)[key];
+  if (strict) {
+    EXPECT_FALSE(road_of(site, recased).has_value()) << "key in other case";
+  } else {
+    EXPECT_EQ(road_of(site, recased), baseline) << "key in other case";
+  }
+}
+
+void walk_record(const Site& site, const RecordFacts& record) {
   const Json document = Json::parse(read_testdata(site.fixture));
   const Json::json_pointer at(site.pointer);
   const auto baseline = road_of(site, document);
   ASSERT_TRUE(baseline.has_value()) << "the fixture itself must be readable";
   ASSERT_TRUE(document.at(at).is_object());
-  constexpr bool strict = RecordTraits<R>::policy == Policy::strict;
 
-  for_each_field<R>([&](const auto& field) {
-    using Member = typename std::remove_cvref_t<decltype(field)>::value_type;
-    const std::string key(field.key);
-    SCOPED_TRACE("field " + key);
-    ASSERT_TRUE(document.at(at).contains(key)) << "the fixture must give every key";
-
-    Json removed = document;
-    removed.at(at).erase(key);
-    EXPECT_EQ(road_of(site, removed).has_value(), field.kind != FieldKind::required)
-        << "key removed";
-
-    Json nulled = document;
-    nulled.at(at)[key] = nullptr;
-    const bool null_reads = field.kind == FieldKind::optional ||
-                            (field.kind == FieldKind::defaulted && IsOptional<Member>::value);
-    EXPECT_EQ(road_of(site, nulled).has_value(), null_reads) << "value null";
-
-    if (null_reads) {
-      // Left out and given as null are the same for the page.
-      EXPECT_EQ(road_of(site, nulled), road_of(site, removed));
-    }
-
-    // The same key in other letter case is another key.
-    Json recased = document;
-    std::string upper = key;
-    upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
-    recased.at(at)[upper] = document.at(at)[key];
-    if (strict) {
-      EXPECT_FALSE(road_of(site, recased).has_value()) << "key in other case";
-    } else {
-      EXPECT_EQ(road_of(site, recased), baseline) << "key in other case";
-    }
-  });
+  for (const auto& field : record.fields)
+    walk_field(site, document, at, baseline, record.strict, field);
 
   Json unknown = document;
   unknown.at(at)["zz_newer_field"] = Json::parse(R"({"deep":[1,{"x":null},[[]]],"t":"u"})");
-  if (strict) {
+  if (record.strict) {
     EXPECT_FALSE(road_of(site, unknown).has_value()) << "unknown key in a strict record";
   } else {
     EXPECT_EQ(road_of(site, unknown), baseline) << "unknown key in a lenient record";
   }
 
   Json as_array = document;
-  to_array_form<R>(as_array.at(at));
+  record.to_array_form(as_array.at(at));
   EXPECT_EQ(road_of(site, as_array), baseline) << "array form " << as_array.at(at).dump();
 
-  const Json full = as_array.at(at);
-  for (std::size_t length = 0; length <= field_count<R> + 1; ++length) {
+  const std::size_t field_total = record.fields.size();
+  for (std::size_t length = 0; length <= field_total + 1; ++length) {
     Json sized = as_array;
     Json& array = sized.at(at);
-    if (length <= field_count<R>) {
+    if (length <= field_total) {
       array.erase(array.begin() + static_cast<std::ptrdiff_t>(length), array.end());
     } else {
       array.push_back(0);
@@ -182,6 +207,11 @@ void walk(const Site& site) {
     EXPECT_EQ(road_of(site, sized).has_value(), site.array_lengths.contains(length))
         << "array of " << length << " elements";
   }
+}
+
+template <class R>
+void walk(const Site& site) {
+  walk_record(site, record_facts<R>());
 }
 
 template <class R>
