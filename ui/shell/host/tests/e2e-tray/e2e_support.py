@@ -16,7 +16,9 @@ from gi.repository import Gio, GLib  # noqa: E402
 RUN_DIR = os.environ.get("LARKSPIRE_E2E_DIR", "/tmp")
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEADLINE = 30.0
+# Every wait ends on what it waits for, so the deadline only stops a hang; it
+# leaves room for WebKit's first start on a loaded two-core machine.
+DEADLINE = 120.0
 
 
 class Failure(Exception):
@@ -166,10 +168,12 @@ class Bus:
     def __init__(self):
         self.conn = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
-    def call(self, dest, path, iface, method, args=None, reply=None, timeout=10000):
+    def call(self, dest, path, iface, method, args=None, reply=None):
+        # The program answers on its main thread, which a loaded machine may
+        # keep busy for a while with the web view.
         result = self.conn.call_sync(dest, path, iface, method, args,
                                      GLib.VariantType(reply) if reply else None,
-                                     Gio.DBusCallFlags.NONE, timeout, None)
+                                     Gio.DBusCallFlags.NONE, int(DEADLINE * 1000), None)
         return result.unpack() if result is not None else None
 
     def properties(self, dest, path, iface):

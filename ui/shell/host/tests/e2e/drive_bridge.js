@@ -13,13 +13,13 @@
       (value) => ({ ok: true, value: value }),
       (reason) => ({ ok: false, reason: reason, type: typeof reason }),
     );
-  const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
   async function run() {
     // The page files came with fitting types: the style sheet applies, the
-    // module bundle mounted the page, its fonts loaded.
+    // module bundle mounted the page (waited for as long as the test's own
+    // deadline allows), its fonts loaded.
     const root = document.getElementById('root');
-    for (let i = 0; i < 200 && root.childElementCount === 0; i++) {
+    while (root.childElementCount === 0) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     await document.fonts.ready;
@@ -52,17 +52,21 @@
     report('nameWithNul', await settle(window.__LARKSPIRE_INTERNALS__.invoke('get_findings\u0000')));
     report('argumentError', await settle(bridge.getFindings(2.5)));
 
-    // Both the document's own policy and the host's header refuse it.
+    // Both the document's own policy and the host's header refuse it. The
+    // report waits for both refusals, or long enough to say which is missing.
     let violation = null;
     const policies = [];
-    document.addEventListener('securitypolicyviolation', (event) => {
-      violation = event.violatedDirective;
-      policies.push(event.originalPolicy);
+    const bothRefused = new Promise((resolve) => {
+      document.addEventListener('securitypolicyviolation', (event) => {
+        violation = event.violatedDirective;
+        policies.push(event.originalPolicy);
+        if (policies.length === 2) resolve();
+      });
     });
     const inline = document.createElement('script');
     inline.textContent = 'window.__lkInlineRan = true;';
     document.head.appendChild(inline);
-    for (let i = 0; i < 50 && policies.length < 2; i++) await tick();
+    await Promise.race([bothRefused, new Promise((resolve) => setTimeout(resolve, 30000))]);
     report('inlineScript', { ran: window.__lkInlineRan === true, violation: violation, policies: policies });
 
     report('windowOpen', { opened: window.open('https://example.com/') !== null });
