@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { licenceNoticesPlugin } from './build/licence-notices.ts';
@@ -18,5 +19,13 @@ export default defineConfig({
     // quiet one. The deadlines only catch a test that hangs.
     testTimeout: 120_000,
     hookTimeout: 120_000,
+    // Each file still gets its own module graph and jsdom, in a fresh VM
+    // context of a worker that stays, instead of a new process of its own:
+    // a fifth of the processor time (49 files on two cores: 53 s, not 249 s).
+    pool: 'vmForks',
+    // Never more workers than the cores this run may use (the affinity, not
+    // the machine's count). CTest reserves four processors for this run
+    // (page-tests.cmake).
+    maxWorkers: Math.min(4, availableParallelism()),
   },
 });
