@@ -2,12 +2,19 @@
 # jsdom); `page-browser` builds a test copy of the page into the build folder
 # and drives Debian's chromium over it. Both need the npm packages that
 # scripts/bootstrap installs.
+#
+# Each run keeps up to four workers busy (jsdom, or a chromium each), no more
+# than the cores it may use (vitest*.config.ts), so CTest counts four
+# processors for it: with `-j 8` the other half of the machine stays for the
+# rest, and with `-j 2` it runs alone instead of starving a desktop run.
+set(page_test_processors 4)
 find_program(LARKSPIRE_NPX npx)
 if(LARKSPIRE_NPX)
   add_test(NAME page-unit
            COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.config.ts
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1")
+  set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
+                       PROCESSORS ${page_test_processors})
 
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/vitest.browser.config.ts)
     add_test(NAME page-browser
@@ -16,6 +23,7 @@ if(LARKSPIRE_NPX)
     set_tests_properties(page-browser PROPERTIES
       LABELS e2e
       ENVIRONMENT "TZ=UTC;CI=1;LARKSPIRE_PAGE_TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-test"
-      TIMEOUT 600)
+      PROCESSORS ${page_test_processors}
+      TIMEOUT 1800)
   endif()
 endif()

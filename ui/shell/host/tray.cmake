@@ -89,6 +89,7 @@ if(TARGET larkspire_host_desktop AND TARGET larkspire_host_tray_snapshot
       COMMAND /usr/bin/python3 ${tray_e2e_dir}/run_e2e.py program_${scenario}
               --program $<TARGET_FILE:larkspire-desktop>
               --standin ${CMAKE_SOURCE_DIR}/tools/standin-endpoint/standin-endpoint)
-    set_tests_properties(host_tray_e2e_program_${scenario} PROPERTIES LABELS e2e TIMEOUT 400)
+    set_tests_properties(host_tray_e2e_program_${scenario} PROPERTIES LABELS e2e TIMEOUT 400
+                         PROCESSORS ${LARKSPIRE_PROGRAM_RUN_PROCESSORS})
   endforeach()
 endif()
