@@ -37,48 +37,56 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-function Pane({ area, reads }: { area: string; reads: number }) {
+// As in the shell: a pane element per area; what it holds changes within one.
+function Pane({ area, content = area, reads = 0 }: { area: string; content?: string; reads?: number }) {
   const pane = useRef<HTMLElement>(null);
-  const tabIndex = usePaneTabIndex(pane);
+  const tabIndex = usePaneTabIndex(pane, area);
   return (
-    <main ref={pane} tabIndex={tabIndex} data-reads={reads}>
-      <section key={area} data-area={area}>
-        {area}
-      </section>
-      <p key={`${area}-note`}>note</p>
+    <main key={area} ref={pane} tabIndex={tabIndex} data-reads={reads}>
+      <section key={content}>{content}</section>
+      <p key={`${content}-note`}>note</p>
     </main>
   );
 }
 
-const children = () => [...document.querySelector('main')!.children];
+const main = () => document.querySelector('main')!;
+const children = () => [...main().children];
 
 describe('usePaneTabIndex', () => {
-  it('builds one size observer for the pane’s life, following the children each area brings', () => {
+  it('builds one size observer per pane element, not one per render', () => {
     contentHeight = 400;
-    const view = render(<Pane area="overview" reads={0} />);
+    const view = render(<Pane area="overview" />);
     for (let reads = 1; reads <= 5; reads++) view.rerender(<Pane area="overview" reads={reads} />);
     expect(RecordingObserver.built).toHaveLength(1);
-    const [observer] = RecordingObserver.built as [RecordingObserver];
-    const main = document.querySelector('main')!;
-    expect(observer.observed).toEqual(new Set([main, ...children()]));
+    const [first] = RecordingObserver.built as [RecordingObserver];
+    expect(first.observed).toEqual(new Set([main(), ...children()]));
 
-    const before = children();
-    view.rerender(<Pane area="privacy" reads={6} />);
-    expect(RecordingObserver.built).toHaveLength(1);
-    expect(observer.observed).toEqual(new Set([main, ...children()]));
-    for (const child of before) expect(observer.observed.has(child)).toBe(false);
+    view.rerender(<Pane area="privacy" />);
+    expect(RecordingObserver.built).toHaveLength(2);
+    expect(first.disconnected).toBe(true);
+    expect(RecordingObserver.built[1]!.observed).toEqual(new Set([main(), ...children()]));
 
     view.unmount();
-    expect(observer.disconnected).toBe(true);
+    expect(RecordingObserver.built[1]!.disconnected).toBe(true);
+  });
+
+  it('follows the children the pane holds, letting go of those that left', () => {
+    contentHeight = 400;
+    const view = render(<Pane area="detection" content="not-read" />);
+    const before = children();
+    view.rerender(<Pane area="detection" content="list" />);
+    const [observer] = RecordingObserver.built as [RecordingObserver];
+    expect(RecordingObserver.built).toHaveLength(1);
+    expect(observer.observed).toEqual(new Set([main(), ...children()]));
+    for (const child of before) expect(observer.observed.has(child)).toBe(false);
   });
 
   it('measures again when a size changes between renders', () => {
     contentHeight = 400;
-    render(<Pane area="privacy" reads={0} />);
-    const main = document.querySelector('main')!;
-    expect(main).toHaveAttribute('tabindex', '-1');
+    render(<Pane area="privacy" />);
+    expect(main()).toHaveAttribute('tabindex', '-1');
     contentHeight = 2000; // fonts arrived, say
     act(() => RecordingObserver.built[0]!.notify());
-    expect(main).toHaveAttribute('tabindex', '0');
+    expect(main()).toHaveAttribute('tabindex', '0');
   });
 });

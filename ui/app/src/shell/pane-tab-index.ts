@@ -53,9 +53,10 @@ function watchChildren(watch: SizeWatch, pane: HTMLElement): void {
 /**
  * Measured after every render (each status read renders again) and whenever
  * the pane or its content changes size (a resized window, fonts arriving).
- * The size observer is built once for the pane's life.
+ * The size observer is built once for each pane element; `paneKey` names the
+ * element, so a new key stands for a new one.
  */
-export function usePaneTabIndex(pane: RefObject<HTMLElement | null>): PaneTabIndex {
+export function usePaneTabIndex(pane: RefObject<HTMLElement | null>, paneKey: string): PaneTabIndex {
   const [tabIndex, setTabIndex] = useState<PaneTabIndex>(-1);
   const watch = useRef<SizeWatch | undefined>(undefined);
 
@@ -69,7 +70,7 @@ export function usePaneTabIndex(pane: RefObject<HTMLElement | null>): PaneTabInd
       observer.disconnect();
       watch.current = undefined;
     };
-  }, [pane]);
+  }, [pane, paneKey]);
 
   useLayoutEffect(() => {
     const element = pane.current;
