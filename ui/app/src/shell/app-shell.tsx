@@ -92,8 +92,10 @@ export function AppShell(props: AppShellProps) {
 
   return (
     <div className="lk-app">
+      {/* Each new text comes as a new element: WebKitGTK reports a live
+          region when an element is added to it, not when its text changes. */}
       <div className="lk-app__live" role="status" aria-live="assertive" aria-atomic="true">
-        {announcement}
+        {announcement === '' ? null : <span key={announcement}>{announcement}</span>}
       </div>
       <a className="lk-app__skip" href="#lk-pane">
         Skip to content
