@@ -92,10 +92,11 @@ export function AppShell(props: AppShellProps) {
 
   return (
     <div className="lk-app">
-      {/* Each new text comes as a new element: WebKitGTK reports a live
-          region when an element is added to it, not when its text changes. */}
+      {/* Each new text comes as a new paragraph: WebKitGTK reports a live
+          region when a block is added to it, not when its text changes (an
+          inline element counts as text). */}
       <div className="lk-app__live" role="status" aria-live="assertive" aria-atomic="true">
-        {announcement === '' ? null : <span key={announcement}>{announcement}</span>}
+        {announcement === '' ? null : <p key={announcement}>{announcement}</p>}
       </div>
       <a className="lk-app__skip" href="#lk-pane">
         Skip to content
