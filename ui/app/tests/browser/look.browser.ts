@@ -1,0 +1,82 @@
+// Rough edges that only a real layout shows: one marker per explanation step.
+// At the window's default and smallest size, in both palettes, with a
+// screenshot taken before the checks, so a failing run still shows what went
+// wrong.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import calm from '../fixtures/calm-snapshot.json';
+import { richFindings } from '../fixtures/findings';
+import { startSession, type PageView, type Session } from './harness';
+import type { MockAnswers } from './mock-bridge';
+
+let session: Session;
+beforeAll(async () => {
+  session = await startSession();
+  // A fresh browser asks once for a favicon the page does not have; let that
+  // 404 land on a page of its own rather than in the first test's errors.
+  const warm = await session.open();
+  await warm.page.locator('#lk-pane').waitFor();
+  await warm.page.waitForTimeout(500);
+  await warm.context.close();
+});
+afterAll(async () => {
+  await session?.close();
+});
+
+type Scheme = 'light' | 'dark';
+const sizes = [
+  { width: 1000, height: 760 },
+  { width: 480, height: 400 },
+] as const;
+const windows: [number, number, Scheme][] = [];
+for (const { width, height } of sizes) for (const scheme of ['light', 'dark'] as const) windows.push([width, height, scheme]);
+
+async function openAt(answers: MockAnswers, width: number, height: number, scheme: Scheme): Promise<PageView> {
+  const view = await session.open({ answers, viewport: { width, height }, colorScheme: scheme });
+  await view.page.locator('#lk-pane').waitFor();
+  return view;
+}
+
+async function goTo(view: PageView, label: string): Promise<void> {
+  await view.page.locator('nav.lk-nav').getByRole('button', { name: label, exact: true }).click();
+}
+
+/** Scrolls `scroller` so that the first `target` (whose text begins with `text`, when given) stands at its top. */
+async function scrollTo(view: PageView, scroller: string, target: string, text?: string): Promise<void> {
+  await view.page.evaluate(
+    ([scrollerSelector, targetSelector, targetText]) => {
+      const box = document.querySelector(scrollerSelector!)!;
+      const element = [...document.querySelectorAll(targetSelector!)].find(
+        (candidate) => targetText === undefined || candidate.textContent?.startsWith(targetText),
+      )!;
+      box.scrollTop += element.getBoundingClientRect().top - box.getBoundingClientRect().top;
+    },
+    [scroller, target, text] as const,
+  );
+}
+
+describe('explanation steps', () => {
+  it.each(windows)('at %i x %i, %s palette', async (width, height, scheme) => {
+    const view = await openAt(
+      { getStatusSnapshot: { value: calm }, getFindings: { value: richFindings } },
+      width,
+      height,
+      scheme,
+    );
+    await goTo(view, 'Detections');
+    await view.page.locator('ul.lk-finding__steps').first().waitFor();
+    const steps = await view.page.evaluate(() =>
+      [...document.querySelectorAll('ul.lk-finding__steps > li')].map((step) => {
+        const style = getComputedStyle(step);
+        const listMarker =
+          style.display === 'list-item' && (style.listStyleType !== 'none' || style.listStyleImage !== 'none');
+        return { listMarker, marks: step.querySelectorAll('.lk-status__mark').length };
+      }),
+    );
+    await scrollTo(view, '#lk-pane', 'ul.lk-finding__steps');
+    await view.screenshot(`look-steps-${width}x${height}-${scheme}`);
+    expect(steps.length).toBeGreaterThan(2);
+    for (const step of steps) expect(step).toEqual({ listMarker: false, marks: 1 });
+    expect(view.errors).toEqual([]);
+    await view.context.close();
+  });
+});
