@@ -1,9 +1,11 @@
-// Rough edges that only a real layout shows: one marker per explanation step.
-// At the window's default and smallest size, in both palettes, with a
-// screenshot taken before the checks, so a failing run still shows what went
+// Rough edges that only a real layout shows: a long escaped label in the loss
+// list wrapping before its value is squeezed, and one marker per explanation
+// step. Each at the window's default and smallest size, in both palettes, with
+// a screenshot taken before the checks, so a failing run still shows what went
 // wrong.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import calm from '../fixtures/calm-snapshot.json';
+import rich from '../fixtures/rich-snapshot.json';
 import { richFindings } from '../fixtures/findings';
 import { startSession, type PageView, type Session } from './harness';
 import type { MockAnswers } from './mock-bridge';
@@ -53,6 +55,54 @@ async function scrollTo(view: PageView, scroller: string, target: string, text?:
     [scroller, target, text] as const,
   );
 }
+
+describe('field lists in Reporting, with a long escaped loss source', () => {
+  it.each(windows)('at %i x %i, %s palette', async (width, height, scheme) => {
+    const view = await openAt({ getStatusSnapshot: { value: rich } }, width, height, scheme);
+    await goTo(view, 'Reporting');
+    await view.page.getByRole('heading', { level: 2, name: 'What was missed' }).waitFor();
+    const lists = await view.page.evaluate(() => {
+      const lineHeight = (element: Element) => Number.parseFloat(getComputedStyle(element).lineHeight);
+      const oneLine = (element: Element) => element.getBoundingClientRect().height < 1.5 * lineHeight(element);
+      const textWidth = (element: Element) => {
+        const range = document.createRange();
+        range.selectNodeContents(element);
+        return range.getBoundingClientRect().width;
+      };
+      return [...document.querySelectorAll('#lk-pane dl.lk-field-list')].map((list) => {
+        const labels = [...list.querySelectorAll(':scope > .lk-field > dt')];
+        const values = [...list.querySelectorAll(':scope > .lk-field > dd')];
+        return {
+          loss: list.closest('section')!.querySelector('h2')?.textContent === 'What was missed',
+          width: list.getBoundingClientRect().width,
+          labelColumn: labels[0]!.getBoundingClientRect().width,
+          labelsOnOneLine: labels.every(oneLine),
+          widestLabel: Math.max(...labels.map(textWidth)),
+          labelsOverflow: labels.some((label) => label.scrollWidth > label.clientWidth + 0.5),
+          valuesOnOneLine: values.map(oneLine),
+        };
+      });
+    });
+    // The small window has room for the list only, the default one for its heading too.
+    if (width === 1000) await scrollTo(view, '#lk-pane', '#lk-pane h2', 'What was missed');
+    else await scrollTo(view, '#lk-pane', '#lk-pane dt', 'process<U+202E>sensor');
+    await view.screenshot(`look-loss-${width}x${height}-${scheme}`);
+    const loss = lists.find((list) => list.loss)!;
+    expect(loss.valuesOnOneLine).toEqual([true, true, true]);
+    expect(loss.labelsOverflow).toBe(false);
+    if (width === 1000) {
+      // Two columns: at least 10rem of label, otherwise as wide as the widest label.
+      for (const list of lists) expect(list.labelColumn).toBeGreaterThanOrEqual(160);
+      const plain = lists.filter((list) => !list.loss && list.labelsOnOneLine);
+      expect(plain.length).toBeGreaterThan(5);
+      for (const list of plain) expect(list.labelColumn).toBeCloseTo(Math.max(160, list.widestLabel), 0);
+      // The long label wraps within its column instead of widening it.
+      expect(loss.labelsOnOneLine).toBe(false);
+    }
+    expect(view.errors).toEqual([]);
+    await view.context.close();
+  });
+});
 
 describe('explanation steps', () => {
   it.each(windows)('at %i x %i, %s palette', async (width, height, scheme) => {
