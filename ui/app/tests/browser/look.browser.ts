@@ -1,11 +1,12 @@
-// Rough edges that only a real layout shows: a long escaped label in the loss
-// list wrapping before its value is squeezed, and one marker per explanation
-// step. Each at the window's default and smallest size, in both palettes, with
-// a screenshot taken before the checks, so a failing run still shows what went
-// wrong.
+// Rough edges that only a real layout shows: navigation badges inside their
+// items and ending at one edge, a long escaped label in the loss list wrapping
+// before its value is squeezed, and one marker per explanation step. Each at
+// the window's default and smallest size, in both palettes, with a screenshot
+// taken before the checks, so a failing run still shows what went wrong.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import calm from '../fixtures/calm-snapshot.json';
 import rich from '../fixtures/rich-snapshot.json';
+import zeroSections from '../fixtures/zero-sections-snapshot.json';
 import { richFindings } from '../fixtures/findings';
 import { startSession, type PageView, type Session } from './harness';
 import type { MockAnswers } from './mock-bridge';
@@ -55,6 +56,43 @@ async function scrollTo(view: PageView, scroller: string, target: string, text?:
     [scroller, target, text] as const,
   );
 }
+
+describe('navigation badges', () => {
+  const fixtures = { 'zero-sections': zeroSections, rich } as const;
+  const cases: [keyof typeof fixtures, number, number, Scheme][] = [];
+  for (const name of Object.keys(fixtures) as (keyof typeof fixtures)[])
+    for (const [width, height, scheme] of windows) cases.push([name, width, height, scheme]);
+
+  it.each(cases)('%s snapshot at %i x %i, %s palette', async (name, width, height, scheme) => {
+    const view = await openAt({ getStatusSnapshot: { value: fixtures[name] } }, width, height, scheme);
+    const badges = await view.page.evaluate(() =>
+      [...document.querySelectorAll('.lk-nav__badge')].map((badge) => {
+        const item = badge.closest('.lk-nav__item')!.getBoundingClientRect();
+        const own = badge.getBoundingClientRect();
+        return {
+          label: badge.closest('.lk-nav__item')!.textContent,
+          inside:
+            own.left >= item.left - 0.5 &&
+            own.right <= item.right + 0.5 &&
+            own.top >= item.top - 0.5 &&
+            own.bottom <= item.bottom + 0.5,
+          right: own.right,
+        };
+      }),
+    );
+    await scrollTo(view, '.lk-nav', '.lk-nav__group[data-group="capability"]');
+    await view.screenshot(`look-nav-${name}-${width}x${height}-${scheme}`);
+    expect(badges.length).toBeGreaterThan(0);
+    for (const badge of badges) expect(badge, badge.label ?? '').toMatchObject({ inside: true });
+    if (width === 1000) {
+      // In the side navigation every item is as wide as the navigation.
+      const rights = badges.map((badge) => badge.right);
+      expect(Math.max(...rights) - Math.min(...rights)).toBeLessThan(0.5);
+    }
+    expect(view.errors).toEqual([]);
+    await view.context.close();
+  });
+});
 
 describe('field lists in Reporting, with a long escaped loss source', () => {
   it.each(windows)('at %i x %i, %s palette', async (width, height, scheme) => {
