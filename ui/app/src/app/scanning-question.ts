@@ -1,5 +1,6 @@
 import { useCallback, useRef, useState } from 'react';
-import type { ErrorCode, Source } from './source';
+import type { ErrorCode } from '../shared/endpoint-errors';
+import type { Source } from './source';
 
 /** The scanning question's stored answer: "ok" or the error code. */
 export type Controllable = 'ok' | ErrorCode;
