@@ -45,6 +45,8 @@ endif()
 
 add_test(NAME host_embed_page COMMAND Python3::Interpreter ${app_test_dir}/embed_page_test.py)
 set_tests_properties(host_embed_page PROPERTIES LABELS unit)
+add_test(NAME host_app_icon COMMAND Python3::Interpreter ${app_test_dir}/app_icon_test.py)
+set_tests_properties(host_app_icon PROPERTIES LABELS unit)
 
 # The commands' endpoint over the pipes.
 if(TARGET larkspire_endpoint)
