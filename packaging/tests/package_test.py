@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """The program as it is installed: the files an install puts under a
-DESTDIR, checked as the desktop and Debian's own tools read them.
+DESTDIR, and the Debian package, checked as the desktop and Debian's own
+tools read them.
 
   package_test.py install BUILD DESTDIR   installs BUILD under DESTDIR (prefix /usr)
   package_test.py tree DESTDIR            the installed files, what they say, the validators
+  package_test.py deb BUILD               the package cpack builds, read with dpkg-deb
 
-CMAKE names the build's cmake (default: the one on PATH).
+CMAKE and CPACK name the build's cmake and cpack (default: the ones on PATH).
 """
 import configparser
 import os
+import re
 import shutil
 import stat
 import struct
@@ -116,6 +119,81 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual(metainfo.returncode, 0, metainfo.stdout + metainfo.stderr)
 
 
+class DebianPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="larkspire-deb-")
+        config = os.path.join(ARGS["build"], "CPackConfig.cmake")
+        built = run([os.environ.get("CPACK", "cpack"), "-G", "DEB", "--config", config,
+                     "-B", cls.tmp])
+        if built.returncode != 0:
+            raise AssertionError("cpack failed:\n" + built.stdout + built.stderr)
+        arch = run(["dpkg", "--print-architecture"], check=True).stdout.strip()
+        cls.deb = os.path.join(cls.tmp, f"larkspire-desktop_0.1.0_{arch}.deb")
+        cls.arch = arch
+        # The control fields, one space in; the long description's lines have two.
+        info = run(["dpkg-deb", "--info", cls.deb], check=True).stdout
+        cls.fields = dict(re.findall(r"^ (\S+): (.*)$", info, re.M))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def test_the_package_is_the_application_at_its_version(self):
+        self.assertEqual(sorted(f for f in os.listdir(self.tmp) if f.endswith(".deb")),
+                         [os.path.basename(self.deb)])
+        for field, value in [("Package", "larkspire-desktop"), ("Version", "0.1.0"),
+                             ("Architecture", self.arch),
+                             ("Description", "The host LarkspireDesktop's renderer runs inside")]:
+            self.assertEqual(self.fields.get(field), value, field)
+
+    def test_the_package_holds_the_installed_files(self):
+        listing = run(["dpkg-deb", "--contents", self.deb], check=True).stdout.splitlines()
+        files = {}
+        for line in listing:
+            mode, owner, _size, _day, _time, path = line.split(maxsplit=5)
+            self.assertEqual(owner, "root/root", path)
+            if not mode.startswith("d"):
+                files[path] = mode
+        self.assertEqual(sorted(files), ["./" + relative for relative in INSTALLED])
+        self.assertEqual(files["./" + PROGRAM], "-rwxr-xr-x")
+
+    def test_the_dependencies_are_the_packages_of_the_libraries_the_program_links(self):
+        entries = [d.strip() for d in self.fields["Depends"].split(",")]
+        named = {}
+        for entry in entries:
+            match = re.fullmatch(r"([a-z0-9][a-z0-9.+-]+)(?: \(>= [0-9][^)]*\))?", entry)
+            self.assertIsNotNone(match, entry)
+            named[match.group(1)] = entry
+        self.assertEqual(sorted(named), sorted(self.linked_packages()), entries)
+        # dpkg-shlibdeps writes the lowest version the used symbols need.
+        for package in ("libc6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libnotify4"):
+            self.assertIn("(>= ", named[package])
+
+    def linked_packages(self):
+        """The Debian packages holding the libraries the packaged program
+        names as needed, found through the loader and dpkg's file lists."""
+        unpacked = os.path.join(self.tmp, "unpacked")
+        run(["dpkg-deb", "--extract", self.deb, unpacked], check=True)
+        program = os.path.join(unpacked, PROGRAM)
+        dynamic = run(["readelf", "--dynamic", program], check=True).stdout
+        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic)
+        self.assertIn("libwebkit2gtk-4.1.so.0", needed)
+        resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", program], check=True).stdout,
+                                   re.M))
+        packages = set()
+        for library in needed:
+            path = resolved[library]
+            # The loader may find a library under /lib while its package
+            # lists it under /usr/lib, or the other way round.
+            other = path[4:] if path.startswith("/usr/") else "/usr" + path
+            owner = next((found for found in (run(["dpkg", "-S", p]) for p in (path, other))
+                          if found.returncode == 0), None)
+            self.assertIsNotNone(owner, f"no package holds {path}")
+            packages.add(owner.stdout.split(":")[0])
+        return packages
+
+
 def install(build, destdir):
     shutil.rmtree(destdir, ignore_errors=True)
     cmake = os.environ.get("CMAKE", "cmake")
@@ -127,9 +205,10 @@ def main(argv):
     command = argv[1] if len(argv) > 1 else ""
     if command == "install" and len(argv) == 4:
         return install(argv[2], argv[3])
-    if command == "tree" and len(argv) == 3:
-        ARGS["destdir"] = argv[2]
-        suite = unittest.TestLoader().loadTestsFromTestCase(InstalledTree)
+    if command in ("tree", "deb") and len(argv) == 3:
+        ARGS["destdir" if command == "tree" else "build"] = argv[2]
+        suite = unittest.TestLoader().loadTestsFromTestCase(
+            InstalledTree if command == "tree" else DebianPackage)
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         return 0 if result.wasSuccessful() else 1
     print(__doc__, file=sys.stderr)
