@@ -30,6 +30,7 @@ THEME_ICONS = {f"usr/share/icons/hicolor/{folder}/apps/{IDENTIFIER}.png": side
                                     ("512x512", 512)]}
 INSTALLED = sorted([PROGRAM, ENTRY, METAINFO, *THEME_ICONS])
 
+# What the command line names: the DESTDIR ("destdir") or the build ("build").
 ARGS = {}
 
 
