@@ -341,6 +341,14 @@ describe('the panel through App', () => {
     within(screen.getByRole('navigation', { name: 'Areas' })).getByRole('button', { name: new RegExp(`^${name}`) });
   const job = () => screen.queryByText('Job', { selector: 'dt' })?.nextElementSibling?.textContent ?? null;
   const stop = () => screen.queryByRole('button', { name: 'Ask it to stop' });
+  // The page shown, the Scanning area entered, "Scan a file" pressed.
+  async function scanAFile(source: Source) {
+    render(<App source={source} />);
+    await advance(0);
+    fireEvent.click(navButton('Scanning'));
+    await advance(100);
+    fireEvent.click(screen.getByRole('button', { name: 'Scan a file' }));
+  }
 
   beforeEach(() => {
     // Data saver holds the status chain at its first read, out of the way.
@@ -354,11 +362,7 @@ describe('the panel through App', () => {
     const s = scriptedSource({
       progress: { 'job-1': [progress('queued'), progress('running'), progress('running'), progress('cancelled')] },
     });
-    render(<App source={s.source} />);
-    await advance(0);
-    fireEvent.click(navButton('Scanning'));
-    await advance(100);
-    fireEvent.click(screen.getByRole('button', { name: 'Scan a file' }));
+    await scanAFile(s.source);
     await advance(400); // start at 100, first read answers at 400
     expect(job()).toBe('Waiting to start');
     expect(stop()).toBeNull();
@@ -383,11 +387,7 @@ describe('the panel through App', () => {
       progress: { 'job-1': [progress('running', 'job-1', 4), progress('running', 'job-1', 7), progress('completed', 'job-1', 9)] },
       starts: [{ kind: 'started', jobId: 'job-1' }, unreachable('refused')],
     });
-    render(<App source={s.source} />);
-    await advance(0);
-    fireEvent.click(navButton('Scanning'));
-    await advance(100);
-    fireEvent.click(screen.getByRole('button', { name: 'Scan a file' }));
+    await scanAFile(s.source);
     await advance(500); // start at 100, first read answers at 400
     expect(job()).toBe('Looking now');
     fireEvent.click(screen.getByRole('button', { name: 'Scan a folder' }));
@@ -407,11 +407,7 @@ describe('the panel through App', () => {
       progress: { 'job-1': [progress('completed')] },
       starts: [{ kind: 'started', jobId: 'job-1' }, unreachable('denied')],
     });
-    render(<App source={s.source} />);
-    await advance(0);
-    fireEvent.click(navButton('Scanning'));
-    await advance(100);
-    fireEvent.click(screen.getByRole('button', { name: 'Scan a file' }));
+    await scanAFile(s.source);
     await advance(1000);
     expect(job()).toBe('Finished — everything asked for was examined');
     fireEvent.click(screen.getByRole('button', { name: 'Scan a folder' }));
