@@ -570,8 +570,9 @@ class ScreenReader:
         self.process = run.keep(Process("screen reader", [
             "/usr/bin/python3", os.path.join(HERE, "screen_reader.py")], stdin=True))
 
-    def ready(self):
-        """Once it has found the page and walked the program's tree."""
+    def read(self, desktop):
+        """Reads that program; returns once it has found the page and walked the tree."""
+        self.process.send(f"read {desktop.process.popen.pid}")
         self.wait("ready", timeout=WINDOW_DEADLINE)
 
     def heard(self):
@@ -704,7 +705,7 @@ def screen_reader(run):
     window = desktop.window()
     page = Page(desktop)
     page.wait_pane("Overview")
-    reader.ready()
+    reader.read(desktop)
 
     pane = lambda heard: heard["id"] == "lk-pane"  # noqa: E731
     for label in ("Protection", "Monitoring", "Settings"):

@@ -2,24 +2,25 @@
 """The listening side of the screen-reader scenario: what a screen reader hears
 of the program over AT-SPI, as JSON lines on standard output.
 
-  screen_reader.py [APPLICATION]
+  screen_reader.py
 
 Started before the program, as a screen reader is: the web process tells its
 events only to the listeners that were registered when it started.
 
-Reads like a screen reader: it waits for the application's web document, walks
-the whole tree once and reads every name (WebKit builds its accessible objects
-only when a client asks, and a screen reader keeps the names it has read), and
-runs AT-SPI's own event loop, which answers names from what it keeps. Then it
-writes one line per thing heard:
+Reads like a screen reader: once told which process to read, it waits for that
+application's web document, walks the whole tree once and reads every name
+(WebKit builds its accessible objects only when a client asks, and a screen
+reader keeps the names it has read), and runs AT-SPI's own event loop, which
+answers names from what it keeps. Then it writes one line per thing heard:
 
   {"event": "ready", "objects": N}                  the tree was walked
   {"event": "live", "text": T, "live": POLITENESS}   an element entered a live region
   {"event": "focus", "role": R, "name": N, "id": I} an object took the focus
 
-and answers each line on standard input:
+Commands, one a line on standard input:
 
-  last-list-item ID  ->  {"event": "last-list-item", "found": F, "text": T}
+  read PID             the application of that process is the one read
+  last-list-item ID    ->  {"event": "last-list-item", "found": F, "text": T}
       the text of the last list item (outside any other list item) under the
       element of that id, its inner elements' texts in place of their U+FFFC
       marks, read without scrolling it into view
@@ -36,7 +37,6 @@ from gi.repository import Atspi, GLib  # noqa: E402
 EMBEDDED = "\ufffc"
 # The roles that make an element a live region that speaks (status, log, alert).
 LIVE_ROLES = ("status bar", "log", "alert")
-APPLICATION = sys.argv[1] if len(sys.argv) > 1 else "larkspire-desktop"
 
 
 def say(event, **fields):
@@ -131,19 +131,19 @@ def last_list_item(node):
 
 class Listener:
     def __init__(self):
+        self.process = None
         self.document = None
         self.pending = b""
         self.listener = Atspi.EventListener.new(self.heard)
         for kind in ("object:children-changed:add", "object:state-changed:focused"):
             self.listener.register(kind)
-        GLib.timeout_add(200, self.look_for_document)
         GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, self.command)
 
     def look_for_document(self):
         desktop = Atspi.get_desktop(0)
         for application in children(desktop):
             try:
-                if application.get_name() != APPLICATION:
+                if application.get_process_id() != self.process:
                     continue
             except GLib.Error:
                 continue
@@ -191,7 +191,10 @@ class Listener:
         while b"\n" in self.pending:
             line, self.pending = self.pending.split(b"\n", 1)
             words = line.decode().split()
-            if words[:1] == ["last-list-item"] and len(words) == 2:
+            if words[:1] == ["read"] and len(words) == 2 and self.process is None:
+                self.process = int(words[1])
+                GLib.timeout_add(200, self.look_for_document)
+            elif words[:1] == ["last-list-item"] and len(words) == 2:
                 root = find_by_id(self.document, words[1]) if self.document else None
                 item = last_list_item(root) if root is not None else None
                 say("last-list-item", found=item is not None,
