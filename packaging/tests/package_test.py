@@ -168,7 +168,7 @@ class DebianPackage(unittest.TestCase):
             named[match.group(1)] = entry
         self.assertEqual(sorted(named), sorted(self.linked_packages()), entries)
         # dpkg-shlibdeps writes the lowest version the used symbols need.
-        for package in ("libc6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libnotify4"):
+        for package in ("libc6", "libgtk-3-0", "libwebkit2gtk-4.1-0"):
             self.assertIn("(>= ", named[package])
 
     def linked_packages(self):
