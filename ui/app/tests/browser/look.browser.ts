@@ -14,12 +14,6 @@ import type { MockAnswers } from './mock-bridge';
 let session: Session;
 beforeAll(async () => {
   session = await startSession();
-  // A fresh browser asks once for a favicon the page does not have; let that
-  // 404 land on a page of its own rather than in the first test's errors.
-  const warm = await session.open();
-  await warm.page.locator('#lk-pane').waitFor();
-  await warm.page.waitForTimeout(500);
-  await warm.context.close();
 });
 afterAll(async () => {
   await session?.close();
