@@ -88,7 +88,7 @@
     await held;
     report('held-call', order);
 
-    // The test closes the window while this pick is open.
+    // The test asks to close the window while this pick is open.
     report('pick-folder-open', true);
     report('pick-folder', await settle(bridge.pickScanTarget(true)));
   }

@@ -109,6 +109,20 @@ def find_window(env, title):
     return ids.split()[0] if ids else ""
 
 
+def transient_for(env, window):
+    """The window id in WM_TRANSIENT_FOR, or None."""
+    out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], env=env,
+                         capture_output=True, text=True).stdout
+    match = re.search(r"window id # (0x[0-9a-fA-F]+)", out)
+    return int(match.group(1), 16) if match else None
+
+
+def is_modal(env, window):
+    out = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], env=env,
+                         capture_output=True, text=True).stdout
+    return "_NET_WM_STATE_MODAL" in out
+
+
 def send_close_request(display, window):
     """WM_DELETE_WINDOW, as a window manager sends it for the close button."""
     x11 = ctypes.CDLL("libX11.so.6")
@@ -210,26 +224,34 @@ def stop(process):
 NOBODY = 65534
 
 
-def run(program, standin, page_script, out_dir, unprivileged, two=False):
-    root = tempfile.mkdtemp(prefix="larkspire-e2e-")
-    as_user = []
-    if unprivileged:
-        as_user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+def private_env(root, page_script, owner=None):
+    """The environment of a run whose HOME, XDG folders and pipe folder are
+    its own, under root (owned by the user id `owner` when given)."""
     env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "XDG_", "WAYLAND"))}
     home = os.path.join(root, "home")
     runtime = os.path.join(root, "runtime")
     pipes = os.path.join(root, "pipes")
     for d in (home, runtime, pipes):
         os.makedirs(d, mode=0o700)
-    if unprivileged:
+    if owner is not None:
         for d in (root, home, runtime, pipes):
-            os.chown(d, NOBODY, NOBODY)
+            os.chown(d, owner, owner)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_DATA_HOME=os.path.join(home, ".local/share"),
                XDG_CACHE_HOME=os.path.join(home, ".cache"),
                XDG_STATE_HOME=os.path.join(home, ".local/state"), XDG_RUNTIME_DIR=runtime,
                LARKSPIRE_PIPE_DIR=pipes, LARKSPIRE_TEST_SCRIPT=page_script, GTK_A11Y="none",
                NO_AT_BRIDGE="1")
+    return env
+
+
+def run(program, standin, page_script, out_dir, unprivileged, two=False):
+    root = tempfile.mkdtemp(prefix="larkspire-e2e-")
+    as_user = []
+    if unprivileged:
+        as_user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+    env = private_env(root, page_script, NOBODY if unprivileged else None)
+    pipes = env["LARKSPIRE_PIPE_DIR"]
     xvfb = endpoint = app = None
     output = None
     try:
@@ -329,7 +351,9 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
         time.sleep(0.3)  # pacing for GTK's key handling, not a wait for a result
         xdotool(env, "type", "--delay", "40", chosen)
         time.sleep(0.8)
-        xdotool(env, "key", "--window", dialog, "Return")
+        # To the focused picker, not to its window: xdotool would look the
+        # window up again for the key's release, after the press closed it.
+        xdotool(env, "key", "Return")
         picked = result_of(output, "pick-file")
         check(picked == {"ok": True, "value": chosen}, f"chosen file: {picked}")
         output.wait_for("^larkspire-desktop: pick_scan_target -> chosen$", "the pick's log line")
@@ -338,17 +362,23 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
         check(output.index("larkspire-desktop: get_status_snapshot -> ok", after=pick_at) > pick_at,
               "the call made during the pick ran before the pick answered")
 
-        # A close request while a call is being answered: the window stays
-        # until the answer is sent, then goes; the program lives on.
+        # The picker is modal over the window: a close request meanwhile
+        # goes nowhere. Once the pick has answered, the next one closes the
+        # window; the program lives on.
         result_of(output, "pick-folder-open")
         dialog = wait_until(lambda: find_window(env, "Choose a folder for Larkspire to examine"),
                             "the folder chooser")
+        check(transient_for(env, dialog) == int(window), "the picker is not over the window")
+        check(is_modal(env, dialog), "the picker is not modal")
         send_close_request(display, window)
         time.sleep(0.5)  # nothing to observe: the window must simply still be there
-        check(find_window(env, "Larkspire") == window, "the window closed before the pick answered")
+        check(find_window(env, "Larkspire") == window, "the window closed under its picker")
         xdotool(env, "windowfocus", "--sync", dialog)
-        xdotool(env, "key", "--window", dialog, "Escape")
+        xdotool(env, "key", "Escape")
         output.wait_for("^larkspire-desktop: pick_scan_target -> cancelled$", "the pick's log line")
+        check(result_of(output, "pick-folder") == {"ok": True, "value": None}, "the cancelled pick")
+        check(find_window(env, "Larkspire") == window, "the window closed after its picker")
+        send_close_request(display, window)
         wait_until(lambda: not find_window(env, "Larkspire"), "the window to close")
         check(app.poll() is None, "the program ended when its window closed")
         time.sleep(1.0)  # nothing to observe: the program must simply still be there
