@@ -104,11 +104,7 @@ Responder::Send WebWindow::replier(WebKitScriptMessageReply* reply) {
 
 WebWindow::WebWindow(std::string label, WebWindowParts parts)
     : label_(std::move(label)), parts_(std::move(parts)),
-      calls_([this](CommandCall& call) { parts_.dispatch(GTK_WINDOW(window_), call); }) {
-  calls_.after_each_answer([this] {
-    if (destroy_pending_) destroy_now();
-  });
-}
+      calls_([this](CommandCall& call) { parts_.dispatch(GTK_WINDOW(window_), call); }) {}
 
 WebWindow::~WebWindow() {
   if (content_ != nullptr) {
@@ -188,19 +184,10 @@ std::expected<void, std::string> WebWindow::set_focus() {
 
 std::expected<void, std::string> WebWindow::destroy() {
   if (auto ok = alive(); !ok) return ok;
-  // A call being answered finishes first; the window goes right after.
-  if (calls_.busy()) {
-    destroy_pending_ = true;
-  } else {
-    destroy_now();
-  }
+  // Its calls are rejected as the widget goes (on_widget_destroyed): a read
+  // waiting on a silent endpoint does not keep the window open.
+  gtk_widget_destroy(window_);
   return {};
-}
-
-void WebWindow::destroy_now() {
-  destroy_pending_ = false;
-  calls_.drop_held();
-  if (window_ != nullptr) gtk_widget_destroy(window_);
 }
 
 std::expected<void, std::string>
@@ -222,7 +209,7 @@ void WebWindow::on_widget_destroyed(GtkWidget*, gpointer self) {
   auto* window = static_cast<WebWindow*>(self);
   window->window_ = nullptr;
   window->web_view_ = nullptr;
-  window->calls_.drop_held();
+  window->calls_.abandon();
   if (window->handler_) {
     WindowEvent event(WindowEvent::Kind::destroyed);
     window->handler_(*window, event);

@@ -46,7 +46,6 @@ private:
   WebWindow(std::string label, WebWindowParts parts);
   std::expected<void, std::string> build(const WindowOptions& options);
   std::expected<void, std::string> alive() const;
-  void destroy_now();
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
   Responder::Send replier(WebKitScriptMessageReply* reply);
 
@@ -67,7 +66,6 @@ private:
   // The page message being handled, while it is.
   JSCValue* message_ = nullptr;
   CommandQueue calls_;
-  bool destroy_pending_ = false;
 };
 
 } // namespace larkspire::platform::desktop

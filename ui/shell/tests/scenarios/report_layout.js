@@ -1,6 +1,7 @@
-// Page script of the area scenario (test-hooks build only): reports where
-// the navigation's items are drawn and which area the pane names, as
-// console lines starting "lk-scenario ". It only reads the page; the
+// Page script of the scenarios that look into the page (test-hooks build
+// only): reports where the navigation's items are drawn, which area the pane
+// names, and the Overview's service state with whether a read is under way,
+// as console lines starting "lk-scenario ". It only reads the page; the
 // clicks come from outside, through the real window.
 (function () {
   'use strict';
@@ -14,6 +15,7 @@
       .trim();
   let lastNav = '';
   let lastPane = null;
+  let lastStatus = '';
   const look = () => {
     const items = Array.from(document.querySelectorAll('.lk-nav__item'));
     if (items.length > 0) {
@@ -39,8 +41,27 @@
       lastPane = label;
       say('pane', label);
     }
+    // The service state shows on the Overview only; the last one seen is kept.
+    const state = document.querySelector('.lk-banner__state');
+    const refresh = document.querySelector('.lk-app__bar .lk-button');
+    if (refresh !== null) {
+      const previous = lastStatus === '' ? null : JSON.parse(lastStatus).state;
+      const status = JSON.stringify({
+        state: state !== null ? state.textContent.trim() : previous,
+        reading: refresh.getAttribute('data-reading') === 'true',
+      });
+      if (status !== lastStatus) {
+        lastStatus = status;
+        console.log('lk-scenario status ' + status);
+      }
+    }
   };
-  new MutationObserver(look).observe(document, { subtree: true, childList: true, attributes: true });
+  new MutationObserver(look).observe(document, {
+    subtree: true,
+    childList: true,
+    attributes: true,
+    characterData: true,
+  });
   window.addEventListener('resize', look);
   document.fonts.ready.then(look);
 })();
