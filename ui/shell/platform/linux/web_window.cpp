@@ -3,6 +3,8 @@
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/page_serving.hpp"
 
+#include <string_view>
+
 namespace larkspire::platform::desktop {
 namespace {
 
@@ -27,27 +29,30 @@ std::string arguments_of(JSCValue* message) {
   return json ? std::string(json.get()) : std::string("null");
 }
 
-// The page's promise settles with the wrapper's value, or rejects with its
-// text (a reply error would reach the page as an Error object instead).
+// Every byte of the text, none read as JSON.
+ObjectPtr<JSCValue> string_value(JSCContext* context, std::string_view text) {
+  GBytes* bytes = g_bytes_new(text.data(), text.size());
+  ObjectPtr<JSCValue> value{jsc_value_new_string_from_bytes(context, bytes)};
+  g_bytes_unref(bytes);
+  return value;
+}
+
+// An answer goes as the JSON text of {"ok": value}, which the framework's
+// page script parses: a value built here would reach the page with its
+// object keys in another order on every call. A rejection goes as the object
+// {"err": text}, so that the promise rejects with the text itself (a reply
+// error would reach the page as an Error object instead).
 // Built in `context`, which must be WebKit's current context for script
 // messages, and sent at once.
 void send_answer(JSCContext* context, WebKitScriptMessageReply* reply, const Answer& answer) {
   ObjectPtr<JSCValue> value;
   if (answer.ok) {
-    value.reset(jsc_value_new_from_json(context, ("{\"ok\":" + answer.payload + "}").c_str()));
+    value = string_value(context, "{\"ok\":" + answer.payload + "}");
   } else {
-    // The text goes in as a string value: every byte of it, none read as JSON.
     value.reset(jsc_value_new_object(context, nullptr, nullptr));
-    GBytes* bytes = g_bytes_new(answer.payload.data(), answer.payload.size());
-    ObjectPtr<JSCValue> text{jsc_value_new_string_from_bytes(context, bytes)};
-    g_bytes_unref(bytes);
-    jsc_value_object_set_property(value.get(), "err", text.get());
+    jsc_value_object_set_property(value.get(), "err", string_value(context, answer.payload).get());
   }
-  if (value) {
-    webkit_script_message_reply_return_value(reply, value.get());
-  } else {
-    webkit_script_message_reply_return_error_message(reply, "unreadable answer");
-  }
+  webkit_script_message_reply_return_value(reply, value.get());
 }
 
 using ReplyPtr = std::shared_ptr<WebKitScriptMessageReply>;

@@ -4,10 +4,15 @@ bus, against the stand-in endpoint: the window, the seven bridge methods, the
 page's policy and navigation rules, and closing the window to the tray.
 
 usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR [--unprivileged | --two]
+                         [--contract CONTRACT_TOOL]
 With --unprivileged the program and the endpoint run as the user nobody
 (only possible when the test runs as root). With --two, two instances start
-in one session and both must show their window (no single-instance rule). Exit 77 (skipped) when the
-stand-in endpoint is not built, or --unprivileged is asked without root.
+in one session and both must show their window (no single-instance rule).
+With --contract, the endpoint answers every snapshot and findings read with
+one fixed body each, and what the page receives must be, byte for byte, what
+the contract tool (larkspire-contract) writes for those bodies. Exit 77
+(skipped) when the stand-in endpoint is not built, or --unprivileged is asked
+without root.
 """
 import ctypes
 import json
@@ -20,6 +25,7 @@ import sys
 import tempfile
 import threading
 import time
+from importlib.machinery import SourceFileLoader
 
 DEADLINE = 90.0  # generous: the first start of WebKit's processes is slow on a busy machine
 
@@ -245,7 +251,27 @@ def private_env(root, page_script, owner=None):
     return env
 
 
-def run(program, standin, page_script, out_dir, unprivileged, two=False):
+def fixed_bodies(standin, root):
+    """The demo's snapshot and findings bodies, taken once, and a stand-in
+    scenario that answers every read with them (the rest as the demo)."""
+    demo = SourceFileLoader("standin_endpoint", standin).load_module().Demo()
+    every = list(reversed(demo.findings()))
+    bodies = {"snapshot": demo.snapshot(),
+              "findings": {"findings": every, "applied_limit": 100, "omitted_by_limit": 0}}
+    path = os.path.join(root, "fixed-answers.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"status": {name: {"body": body} for name, body in bodies.items()}}, f)
+    return bodies, path
+
+
+def page_json(contract, record, body):
+    """The contract tool's page JSON of one body."""
+    raw = json.dumps(body, separators=(",", ":"), ensure_ascii=False).encode()
+    done = subprocess.run([contract, record], input=raw, capture_output=True, check=True)
+    return done.stdout.decode("utf-8").removesuffix("\n")
+
+
+def run(program, standin, page_script, out_dir, unprivileged, two=False, contract=None):
     root = tempfile.mkdtemp(prefix="larkspire-e2e-")
     as_user = []
     if unprivileged:
@@ -257,7 +283,13 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
     try:
         xvfb, display = start_display()
         env["DISPLAY"] = display
-        endpoint = subprocess.Popen(as_user + [standin, "--demo", "--dir", pipes], env=env,
+        answers = ["--demo"]
+        if contract is not None:
+            bodies, scenario = fixed_bodies(standin, root)
+            answers = ["--scenario", scenario]
+            if unprivileged:
+                os.chown(scenario, NOBODY, NOBODY)
+        endpoint = subprocess.Popen(as_user + [standin, *answers, "--dir", pipes], env=env,
                                     start_new_session=True, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
         wait_until(lambda: all(os.path.exists(os.path.join(pipes, name))
@@ -315,6 +347,13 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
               {"ok": False, "reason": "Command get_findings\u0000 not found", "type": "string"},
               "a name with a NUL byte")
         check(output.count("larkspire-desktop: no_such_command") == 0, "unknown name logged")
+        if contract is not None:
+            texts = result_of(output, "answerTexts")
+            for record in ("snapshot", "findings"):
+                want = page_json(contract, record, bodies[record])
+                for number, got in enumerate(texts[record]):
+                    check(got == want, f"{record} read {number + 1} reached the page as {got}, "
+                                       f"the contract tool writes {want}")
 
         inline = result_of(output, "inlineScript")
         check(not inline["ran"] and inline["violation"] in ("script-src-elem", "script-src"),
@@ -404,6 +443,7 @@ def main(argv):
     program, standin, page_script, out_dir = argv[1:5]
     unprivileged = "--unprivileged" in argv[5:]
     two = "--two" in argv[5:]
+    contract = argv[argv.index("--contract") + 1] if "--contract" in argv[5:] else None
     if not os.access(standin, os.X_OK):
         print(f"the stand-in endpoint is not built: {standin}", file=sys.stderr)
         return 77
@@ -411,7 +451,7 @@ def main(argv):
         print("an unprivileged run needs the test to start as root", file=sys.stderr)
         return 77
     become_subreaper()
-    return run(program, standin, page_script, out_dir, unprivileged, two)
+    return run(program, standin, page_script, out_dir, unprivileged, two, contract)
 
 
 if __name__ == "__main__":
