@@ -1,5 +1,6 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { ErrorBoundary } from '../failure/error-boundary';
+import type { ErrorCode } from '../shared/endpoint-errors';
 import { AppShell } from '../shell/app-shell';
 import { useCopyHandoff } from './copy-handoff';
 import { useFindingsFlow } from './findings-flow';
@@ -7,7 +8,7 @@ import { FirstScreen } from './first-screen';
 import { usePollingChain } from './polling-chain';
 import type { ReadingState } from './reading-state';
 import { useScanFlows } from './scan-flows';
-import type { ErrorCode, Source } from './source';
+import type { Source } from './source';
 
 export interface AppProps {
   source: Source;

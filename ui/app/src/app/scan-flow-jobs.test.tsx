@@ -4,11 +4,12 @@
 import { act, fireEvent, render, renderHook, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { JobStateWord } from '../contract/page-json';
+import type { ErrorCode } from '../shared/endpoint-errors';
 import { calmSnapshot } from '../../tests/fixtures/snapshots';
 import { progressRecord } from '../../tests/fixtures/scan-progress';
 import { App } from './app';
 import { useScanFlows } from './scan-flows';
-import type { ErrorCode, OkAnswer, ProgressAnswer, Source, StartAnswer } from './source';
+import type { OkAnswer, ProgressAnswer, Source, StartAnswer } from './source';
 
 const readTime = 300;
 

@@ -1,6 +1,7 @@
 import { useCallback, useRef, useState } from 'react';
 import type { ScanProgressBody } from '../contract/page-json';
-import type { ErrorCode, Source } from './source';
+import type { ErrorCode } from '../shared/endpoint-errors';
+import type { Source } from './source';
 
 /** The wait between a progress answer and the next progress read. */
 export const scanProgressInterval = 700;

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import type { FindingsResponseBody, ScanProgressBody } from '../contract/page-json';
-import type { ErrorCode } from '../app/source';
+import type { ErrorCode } from '../shared/endpoint-errors';
 import type { CopyHandoff } from '../areas/support/handoff-labels';
 import { announcementOf, contactAnnouncement, type AnnouncementKey } from '../app/announcements';
 import { applyContractCheck } from '../app/contract-check';

@@ -575,6 +575,53 @@ def page_areas(run):
     desktop.quit()
 
 
+def installed(run):
+    """The installed program: it reads the endpoint, its window's class is the installed
+    desktop entry's StartupWMClass, and its notification names that entry."""
+    entries = run.args.desktop_entries
+    expect(entries, "the installed scenario needs --desktop-entries (the installed entries)")
+    standin = run.args.standin
+    endpoint = run.keep(Endpoint(standin, [serve(snapshot(standin)),
+                                           serve(snapshot(standin, findings=1))]))
+    desktop = Desktop(run, run.doubles("--no-markup"))
+    desktop.wait_log("tray Observing")
+    window = desktop.window()
+    desktop.wait_log("get_status_snapshot -> ok", timeout=WINDOW_DEADLINE)
+
+    endpoint.next()
+    desktop.wait_notifications([
+        ("A rule found something", "1 new rule finding on this endpoint." + TAIL)])
+    name = desktop.doubles.events("notify")[0]["hints"].get("desktop-entry")
+    path = os.path.join(entries, f"{name}.desktop")
+    expect(os.path.isfile(path), f"the notification names the desktop entry {name!r}, "
+           f"which is not installed in {entries}")
+    startup = desktop_entry(path).get("StartupWMClass")
+    expect(window_class(window) == [startup, startup],
+           f"the window's class is {window_class(window)}, the entry's {startup!r}")
+    desktop.quit()
+
+
+def desktop_entry(path):
+    """The keys of a desktop entry's main group."""
+    keys, group = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                keys[key.strip()] = value.strip()
+    return keys
+
+
+def window_class(window):
+    """Both parts of the window's WM_CLASS, instance and class."""
+    out = subprocess.run(["xprop", "-id", window, "WM_CLASS"], capture_output=True,
+                         text=True).stdout
+    return re.findall(r'"([^"]*)"', out)
+
+
 class Page:
     """The page's own report lines (report_layout.js), among the web view's console lines."""
 
@@ -616,7 +663,7 @@ class Page:
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
-                                         page_areas)}
+                                         page_areas, installed)}
 
 
 def main():
@@ -626,6 +673,7 @@ def main():
     parser.add_argument("--standin", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--page-script")
+    parser.add_argument("--desktop-entries")
     return run_scenario(SCENARIOS, Run(parser.parse_args()))
 
 
