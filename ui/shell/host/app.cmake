@@ -12,6 +12,7 @@ add_custom_command(
 
 add_library(larkspire_host_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/command_arguments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_worker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
@@ -27,6 +28,7 @@ endif()
 
 set(app_test_dir ${CMAKE_CURRENT_LIST_DIR}/tests)
 add_executable(larkspire_host_app_tests
+  ${app_test_dir}/command_worker_test.cpp
   ${app_test_dir}/commands_test.cpp
   ${app_test_dir}/lifecycle_test.cpp
   ${app_test_dir}/main_window_test.cpp
@@ -36,6 +38,16 @@ target_link_libraries(larkspire_host_app_tests PRIVATE larkspire_host_app GTest:
 target_compile_definitions(larkspire_host_app_tests PRIVATE
   LARKSPIRE_BRIDGE_SCRIPT_FILE="${CMAKE_CURRENT_LIST_DIR}/bridge_script.js")
 gtest_discover_tests(larkspire_host_app_tests PROPERTIES LABELS unit)
+
+# The command thread with a real thread and a main loop of the test's own.
+if(TARGET larkspire_platform_worker)
+  add_executable(larkspire_host_command_thread_tests ${app_test_dir}/command_thread_test.cpp)
+  target_link_libraries(larkspire_host_command_thread_tests PRIVATE larkspire_host_app
+                        larkspire_platform_worker GTest::gtest_main)
+  add_test(NAME host_command_thread COMMAND larkspire_host_command_thread_tests)
+  set_tests_properties(host_command_thread PROPERTIES LABELS "tsan;unit")
+  add_dependencies(tsan_tests larkspire_host_command_thread_tests)
+endif()
 
 if(LARKSPIRE_NODE)
   add_test(NAME host_bridge_script
@@ -67,7 +79,7 @@ if(TARGET larkspire_page_files AND TARGET larkspire_host_pipe_endpoint)
     ${CMAKE_CURRENT_LIST_DIR}/invoke_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_desktop.cpp)
   target_link_libraries(larkspire_host_desktop PUBLIC larkspire_host_pipe_endpoint
-                        larkspire_page_files larkspire_platform_desktop)
+                        larkspire_page_files larkspire_platform_desktop larkspire_platform_worker)
 
   add_executable(larkspire_host_context_tests ${app_test_dir}/generated_context_test.cpp)
   target_link_libraries(larkspire_host_context_tests PRIVATE larkspire_host_desktop

@@ -73,8 +73,8 @@ void pick(platform::CommandCall& call, bool directory, platform::Picker& picker,
 
 } // namespace
 
-bool handle_command(platform::CommandCall& call, CommandEndpoint& endpoint,
-                    platform::Picker* picker, const CommandLog& log) {
+bool handle_command(platform::CommandCall& call, EndpointRunner& endpoint, platform::Picker* picker,
+                    const CommandLog& log) {
   auto command = command_named(call.name);
   if (!command) return false;
 
@@ -83,16 +83,19 @@ bool handle_command(platform::CommandCall& call, CommandEndpoint& endpoint,
     call.responder.reject(error);
     return true;
   };
-  auto run = [&](const EndpointAnswer& answer) {
-    finish(call.responder, call.name, answer, log);
+  auto run = [&](EndpointWork work) {
+    auto responder = std::make_shared<platform::Responder>(std::move(call.responder));
+    endpoint.run(std::move(work), [responder, name = call.name, log](EndpointAnswer answer) {
+      finish(*responder, name, answer, log);
+    });
     return true;
   };
 
   switch (*command) {
   case Command::get_status_snapshot:
-    return run(endpoint.status_snapshot());
+    return run([](CommandEndpoint& pipes) { return pipes.status_snapshot(); });
   case Command::control_reachable:
-    return run(endpoint.control_reachable());
+    return run([](CommandEndpoint& pipes) { return pipes.control_reachable(); });
   default:
     break;
   }
@@ -102,24 +105,30 @@ bool handle_command(platform::CommandCall& call, CommandEndpoint& endpoint,
   case Command::get_findings: {
     auto max = arguments->limit("max");
     if (!max) return reject(max.error());
-    return run(endpoint.findings(*max));
+    return run([max = *max](CommandEndpoint& pipes) { return pipes.findings(max); });
   }
   case Command::start_scan: {
     auto path = arguments->text("path");
     if (!path) return reject(path.error());
     auto directory = arguments->flag("directory");
     if (!directory) return reject(directory.error());
-    return run(endpoint.start_scan(*path, *directory));
+    return run([path = std::move(*path), directory = *directory](CommandEndpoint& pipes) {
+      return pipes.start_scan(path, directory);
+    });
   }
   case Command::scan_progress: {
     auto job_id = arguments->text("jobId");
     if (!job_id) return reject(job_id.error());
-    return run(endpoint.scan_progress(*job_id));
+    return run([job_id = std::move(*job_id)](CommandEndpoint& pipes) {
+      return pipes.scan_progress(job_id);
+    });
   }
   case Command::cancel_scan: {
     auto job_id = arguments->text("jobId");
     if (!job_id) return reject(job_id.error());
-    return run(endpoint.cancel_scan(*job_id));
+    return run([job_id = std::move(*job_id)](CommandEndpoint& pipes) {
+      return pipes.cancel_scan(job_id);
+    });
   }
   case Command::pick_scan_target: {
     auto directory = arguments->flag("directory");

@@ -4,10 +4,17 @@
 #include "host/tray_setup.hpp"
 #include "platform/fatal.hpp"
 #include "platform/stack_thread.hpp"
+#include "platform/worker_thread.hpp"
 
 #include <optional>
 
 namespace larkspire::host {
+namespace {
+
+// Linux keeps its first 15 bytes: "larkspire-comma".
+constexpr std::string_view command_thread_name = "larkspire-commands";
+
+} // namespace
 
 std::expected<void, std::string> setup_app(platform::AppHandle app) {
   return setup_in_order(app, setup_tray_and_threads);
@@ -19,7 +26,11 @@ void run_desktop() {
                                                   [&context] { context = generated_context(); });
   if (!built) platform::fatal("unable to create thread with 8MiB stack");
 
-  auto builder = desktop_app_builder(invoke_handler(), setup_app);
+  auto command_thread = platform::start_task_thread(command_thread_name);
+  if (!command_thread) {
+    platform::fatal("unable to start the command thread: " + command_thread.error());
+  }
+  auto builder = desktop_app_builder(invoke_handler(std::move(*command_thread)), setup_app);
   auto app = platform::build_application(builder.take_config(), *context);
   if (!app) platform::fatal("the desktop application could not start: " + app.error());
   (*app)->run(on_run_event);

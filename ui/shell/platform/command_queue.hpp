@@ -1,6 +1,7 @@
 #pragma once
 // Runs page calls one at a time, in arrival order: a call that arrives while
-// another waits for its answer (an open picker, say) is held until then.
+// another waits for its answer (an open picker, a read on a silent endpoint)
+// is held until then.
 
 #include "platform/command_call.hpp"
 
@@ -18,21 +19,22 @@ public:
   using Dispatch = std::function<void(CommandCall& call)>;
 
   explicit CommandQueue(Dispatch dispatch);
+  // Rejects the held calls; the running one still answers.
   ~CommandQueue();
   CommandQueue(const CommandQueue&) = delete;
   CommandQueue& operator=(const CommandQueue&) = delete;
 
   void push(std::string name, std::string arguments, Responder::Send send);
-  // True from dispatching a call until its answer has been sent.
+  // True from dispatching a call until it has been answered or abandoned.
   bool busy() const;
-  // Called after each answer has been sent, before the next held call runs.
-  void after_each_answer(std::function<void()> hook);
-  // Drops the held calls (each is rejected, so no promise hangs).
-  void drop_held();
+  // Rejects the call being answered and every held one, so no promise
+  // hangs, and runs nothing more. An answer that comes later goes nowhere.
+  void abandon();
 
 private:
   struct State;
   static void pump(std::shared_ptr<State> state);
+  static void reject_held(State& state);
 
   std::shared_ptr<State> state_;
 };

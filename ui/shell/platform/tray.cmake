@@ -1,7 +1,9 @@
-# The worker threads: their start, monotonic clock and blocking sleep.
+# The worker threads: their start, their task queue, monotonic clock and
+# blocking sleep.
 find_package(Threads REQUIRED)
 add_library(larkspire_platform_worker STATIC
   ${CMAKE_CURRENT_LIST_DIR}/std_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/task_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/worker_thread.cpp)
 target_link_libraries(larkspire_platform_worker PUBLIC larkspire_shell_includes Threads::Threads)
 

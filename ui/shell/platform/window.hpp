@@ -46,8 +46,9 @@ public:
   virtual std::expected<void, std::string> show() = 0;
   virtual std::expected<void, std::string> unminimize() = 0;
   virtual std::expected<void, std::string> set_focus() = 0;
-  // Destroys the window and its web view. When a page call of this window is
-  // being answered, the window goes right after that answer has been sent.
+  // Destroys the window and its web view at once. Page calls of this window
+  // still waiting for their answer are rejected; an answer that comes later
+  // goes nowhere.
   virtual std::expected<void, std::string> destroy() = 0;
   // Replaces the window's event handler.
   virtual std::expected<void, std::string>

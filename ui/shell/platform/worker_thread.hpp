@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,18 @@ namespace larkspire::platform {
 // be created.
 std::expected<void, std::string> start_detached_thread(std::string_view name,
                                                        std::function<void()> body);
+
+// A detached thread that runs the tasks handed to it one at a time, in the
+// order they were handed over, for as long as the process runs. A task that
+// blocks holds the ones behind it.
+class TaskThread {
+public:
+  virtual ~TaskThread() = default;
+  // Any thread; never waits for the running task.
+  virtual void post(std::function<void()> task) = 0;
+};
+
+// Named as start_detached_thread names its threads.
+std::expected<std::shared_ptr<TaskThread>, std::string> start_task_thread(std::string_view name);
 
 } // namespace larkspire::platform

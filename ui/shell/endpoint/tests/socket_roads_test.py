@@ -367,6 +367,26 @@ class Lifecycle(unittest.TestCase):
             out, _ = caller.communicate(timeout=DEADLINE)
             self.assertEqual((out.strip(), caller.returncode), ("refused", 1))
 
+    def test_an_endpoint_silent_for_a_phase_answers_its_waiting_callers_once_it_moves_on(self):
+        phases = [{"status": {"snapshot": {"hold_until_next": True, "kind": 3,
+                                            "body": {"class": "denied"}}}},
+                  {}]
+        with StandIn({"phases": phases}) as endpoint:
+            env = dict(os.environ, LARKSPIRE_PIPE_DIR=endpoint.dir)
+            caller = subprocess.Popen([PROBE, "snapshot"], env=env, stdout=subprocess.PIPE, text=True)
+            deadline = time.monotonic() + 20
+            while not [r for r in endpoint.records() if r.get("event") == "held"]:
+                self.assertLess(time.monotonic(), deadline, "the read was never held")
+                time.sleep(0.01)
+            with self.assertRaises(subprocess.TimeoutExpired):
+                caller.wait(timeout=0.5)
+            endpoint.process.send_signal(signal.SIGUSR1)
+            out, _ = caller.communicate(timeout=20)
+            # The held caller gets the silent phase's own reply; a new one the next phase's.
+            self.assertEqual((out.strip(), caller.returncode), ("denied", 1))
+            out, rc, _ = endpoint.probe("snapshot")
+            self.assertEqual(rc, 0, out)
+
     def test_phases_flap_between_absent_healthy_and_refusing(self):
         phases = {"phases": [{"mode": "absent"}, {"mode": "serve"}, {"mode": "refuse"},
                              {"mode": "absent"}]}

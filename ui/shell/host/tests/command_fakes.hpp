@@ -3,6 +3,7 @@
 // call whose answer and log position are kept.
 
 #include "host/command_endpoint.hpp"
+#include "host/commands.hpp"
 #include "platform/command_call.hpp"
 #include "platform/picker.hpp"
 
@@ -13,9 +14,12 @@
 
 namespace larkspire::host::testing {
 
-struct FakeEndpoint : CommandEndpoint {
+// Also runs the commands' work on it at once, on the calling thread.
+struct FakeEndpoint : CommandEndpoint, EndpointRunner {
   std::vector<std::string> requests; // one entry per pipe operation
   EndpointAnswer answer = std::string("{}");
+
+  void run(EndpointWork work, EndpointAnswered answered) override { answered(work(*this)); }
 
   EndpointAnswer status_snapshot() override { return record("status_snapshot"); }
   EndpointAnswer findings(std::optional<std::uint32_t> max) override {

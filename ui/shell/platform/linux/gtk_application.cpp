@@ -99,8 +99,8 @@ public:
         web_context_,
         settings_,
         {std::string(page_internals_script)},
-        [self](CommandCall& call) {
-          if (auto app = self.lock()) app->dispatch(call);
+        [self](GtkWindow* from, CommandCall& call) {
+          if (auto app = self.lock()) app->dispatch(from, call);
         },
         [self](const std::string& label) {
           if (auto app = self.lock()) app->forget_window(label);
@@ -135,9 +135,12 @@ public:
   }
 
 private:
-  void dispatch(CommandCall& call) {
+  void dispatch(GtkWindow* from, CommandCall& call) {
     std::string name = call.name;
+    // A picker that this call opens goes over the window it came from.
+    if (picker_) picker_->set_owner(from);
     bool handled = config_.command_handler && config_.command_handler(*this, call);
+    if (picker_) picker_->set_owner(nullptr);
     if (!handled) call.responder.reject(command_not_found_text(name));
   }
 

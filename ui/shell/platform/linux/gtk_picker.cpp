@@ -34,10 +34,13 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 } // namespace
 
 void GtkPicker::pick(const PickRequest& request, std::function<void(PickResult)> done) {
+  // The window's later calls wait behind the pick anyway; modal, the picker
+  // also keeps the user's input from a window that cannot act on it.
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      request.title.c_str(), nullptr,
+      request.title.c_str(), owner_,
       request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
       nullptr, nullptr);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
   auto* pending = new PendingPick{dialog, std::move(done)};
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);

@@ -3,6 +3,8 @@
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/page_serving.hpp"
 
+#include <string_view>
+
 namespace larkspire::platform::desktop {
 namespace {
 
@@ -27,43 +29,87 @@ std::string arguments_of(JSCValue* message) {
   return json ? std::string(json.get()) : std::string("null");
 }
 
-// The page's promise settles with the wrapper's value, or rejects with its
-// text (a reply error would reach the page as an Error object instead).
-Responder::Send replier(JSCValue* message, WebKitScriptMessageReply* reply) {
-  auto* context = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)));
-  webkit_script_message_reply_ref(reply);
-  auto owned = std::shared_ptr<WebKitScriptMessageReply>(reply, webkit_script_message_reply_unref);
-  auto owned_context = std::shared_ptr<JSCContext>(context, g_object_unref);
-  return [owned, owned_context](Answer answer) {
-    JSCContext* js = owned_context.get();
-    ObjectPtr<JSCValue> value;
-    if (answer.ok) {
-      value.reset(jsc_value_new_from_json(js, ("{\"ok\":" + answer.payload + "}").c_str()));
-    } else {
-      // The text goes in as a string value: every byte of it, none read as JSON.
-      value.reset(jsc_value_new_object(js, nullptr, nullptr));
-      GBytes* bytes = g_bytes_new(answer.payload.data(), answer.payload.size());
-      ObjectPtr<JSCValue> text{jsc_value_new_string_from_bytes(js, bytes)};
-      g_bytes_unref(bytes);
-      jsc_value_object_set_property(value.get(), "err", text.get());
-    }
-    if (value) {
-      webkit_script_message_reply_return_value(owned.get(), value.get());
-    } else {
-      webkit_script_message_reply_return_error_message(owned.get(), "unreadable answer");
-    }
-  };
+// Every byte of the text, none read as JSON.
+ObjectPtr<JSCValue> string_value(JSCContext* context, std::string_view text) {
+  GBytes* bytes = g_bytes_new(text.data(), text.size());
+  ObjectPtr<JSCValue> value{jsc_value_new_string_from_bytes(context, bytes)};
+  g_bytes_unref(bytes);
+  return value;
+}
+
+// An answer goes as the JSON text of {"ok": value}, which the framework's
+// page script parses: a value built here would reach the page with its
+// object keys in another order on every call. A rejection goes as the object
+// {"err": text}, so that the promise rejects with the text itself (a reply
+// error would reach the page as an Error object instead).
+// Built in `context`, which must be WebKit's current context for script
+// messages, and sent at once.
+void send_answer(JSCContext* context, WebKitScriptMessageReply* reply, const Answer& answer) {
+  ObjectPtr<JSCValue> value;
+  if (answer.ok) {
+    value = string_value(context, "{\"ok\":" + answer.payload + "}");
+  } else {
+    value.reset(jsc_value_new_object(context, nullptr, nullptr));
+    jsc_value_object_set_property(value.get(), "err", string_value(context, answer.payload).get());
+  }
+  webkit_script_message_reply_return_value(reply, value.get());
+}
+
+using ReplyPtr = std::shared_ptr<WebKitScriptMessageReply>;
+
+struct LateAnswer {
+  ReplyPtr reply;
+  Answer answer;
+};
+
+constexpr const char* page_gone = "the page went away before its answer";
+// A world of the framework's own: the page never sees what runs there.
+constexpr const char* answer_world = "larkspire-answers";
+
+// WebKit hands the result of a script in its current context for script
+// messages: the late answer is built there.
+void on_answer_context(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<LateAnswer> late(static_cast<LateAnswer*>(data));
+  GError* error = nullptr;
+  ObjectPtr<JSCValue> probe{
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)};
+  if (error != nullptr) g_error_free(error);
+  if (probe) {
+    send_answer(jsc_value_get_context(probe.get()), late->reply.get(), late->answer);
+  } else {
+    webkit_script_message_reply_return_error_message(late->reply.get(), page_gone);
+  }
 }
 
 } // namespace
 
+// An answer given while a page message is being handled is built in that
+// message's context. A later one needs WebKit's context of that moment:
+// WebKit drops its context for script messages after ten seconds without a
+// page message (the page sends none while its one call waits behind an open
+// picker) and makes a new one for the next message. A late answer built in a
+// context kept from its message, or in one of the program's own, left
+// JavaScriptCore's allocator corrupt once WebKit had let a context go:
+// "pas panic: deallocation did fail" a few seconds later.
+Responder::Send WebWindow::replier(WebKitScriptMessageReply* reply) {
+  ReplyPtr owned(webkit_script_message_reply_ref(reply), webkit_script_message_reply_unref);
+  return [owned, window = weak_from_this()](Answer answer) {
+    auto alive = window.lock();
+    if (alive && alive->message_ != nullptr) {
+      send_answer(jsc_value_get_context(alive->message_), owned.get(), answer);
+    } else if (alive && alive->web_view_ != nullptr) {
+      webkit_web_view_evaluate_javascript(alive->web_view_, "0", -1, answer_world, nullptr, nullptr,
+                                          on_answer_context,
+                                          new LateAnswer{owned, std::move(answer)});
+    } else {
+      webkit_script_message_reply_return_error_message(owned.get(), page_gone);
+    }
+  };
+}
+
 WebWindow::WebWindow(std::string label, WebWindowParts parts)
     : label_(std::move(label)), parts_(std::move(parts)),
-      calls_([this](CommandCall& call) { parts_.dispatch(call); }) {
-  calls_.after_each_answer([this] {
-    if (destroy_pending_) destroy_now();
-  });
-}
+      calls_([this](CommandCall& call) { parts_.dispatch(GTK_WINDOW(window_), call); }) {}
 
 WebWindow::~WebWindow() {
   if (content_ != nullptr) {
@@ -143,19 +189,10 @@ std::expected<void, std::string> WebWindow::set_focus() {
 
 std::expected<void, std::string> WebWindow::destroy() {
   if (auto ok = alive(); !ok) return ok;
-  // A call being answered finishes first; the window goes right after.
-  if (calls_.busy()) {
-    destroy_pending_ = true;
-  } else {
-    destroy_now();
-  }
+  // Its calls are rejected as the widget goes (on_widget_destroyed): a read
+  // waiting on a silent endpoint does not keep the window open.
+  gtk_widget_destroy(window_);
   return {};
-}
-
-void WebWindow::destroy_now() {
-  destroy_pending_ = false;
-  calls_.drop_held();
-  if (window_ != nullptr) gtk_widget_destroy(window_);
 }
 
 std::expected<void, std::string>
@@ -177,7 +214,7 @@ void WebWindow::on_widget_destroyed(GtkWidget*, gpointer self) {
   auto* window = static_cast<WebWindow*>(self);
   window->window_ = nullptr;
   window->web_view_ = nullptr;
-  window->calls_.drop_held();
+  window->calls_.abandon();
   if (window->handler_) {
     WindowEvent event(WindowEvent::Kind::destroyed);
     window->handler_(*window, event);
@@ -192,7 +229,13 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
 }
 
 void WebWindow::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
-  Responder::Send send = replier(message, reply);
+  // Answers given from here on until this returns are built in the message's context.
+  message_ = message;
+  struct Handled {
+    JSCValue*& message;
+    ~Handled() { message = nullptr; }
+  } handled{message_};
+  Responder::Send send = replier(reply);
   auto refuse = [&](const char* text) { Responder(std::move(send)).reject(text); };
   // Only the application's own document may call the host.
   const char* uri = web_view_ != nullptr ? webkit_web_view_get_uri(web_view_) : nullptr;

@@ -20,13 +20,13 @@ struct WebWindowParts {
   WebKitSettings* settings;
   // Scripts the framework runs before the window's own initialization scripts.
   std::vector<std::string> framework_scripts;
-  // Hands one page call to the command handler.
-  std::function<void(CommandCall&)> dispatch;
+  // Hands one page call of this window to the command handler.
+  std::function<void(GtkWindow* from, CommandCall&)> dispatch;
   // Called once the window's widget is gone.
   std::function<void(const std::string& label)> on_destroyed;
 };
 
-class WebWindow final : public Window {
+class WebWindow final : public Window, public std::enable_shared_from_this<WebWindow> {
 public:
   static std::expected<std::shared_ptr<WebWindow>, std::string> create(const WindowOptions& options,
                                                                        WebWindowParts parts);
@@ -46,8 +46,8 @@ private:
   WebWindow(std::string label, WebWindowParts parts);
   std::expected<void, std::string> build(const WindowOptions& options);
   std::expected<void, std::string> alive() const;
-  void destroy_now();
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
+  Responder::Send replier(WebKitScriptMessageReply* reply);
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_widget_destroyed(GtkWidget*, gpointer self);
@@ -63,8 +63,9 @@ private:
   WebKitWebView* web_view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   std::function<void(Window&, WindowEvent&)> handler_;
+  // The page message being handled, while it is.
+  JSCValue* message_ = nullptr;
   CommandQueue calls_;
-  bool destroy_pending_ = false;
 };
 
 } // namespace larkspire::platform::desktop

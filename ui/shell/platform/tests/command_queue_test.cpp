@@ -54,30 +54,34 @@ TEST(CommandQueue, CallsArrivingWhileOneWaitsAreHeldUntilItAnswers) {
             (std::vector<std::string>{"wait-pick ok null", "b ok \"b\"", "c ok \"c\""}));
 }
 
-TEST(CommandQueue, TheHookRunsAfterEachAnswerBeforeTheNextCall) {
+// The window is gone: the page waiting on either call must not hang, the
+// running call's late answer has no page to go to, and nothing more runs.
+TEST(CommandQueue, AbandoningRejectsTheRunningAndTheHeldCallsAndRunsNothingMore) {
   Harness h;
-  std::vector<std::string> seen;
-  h.queue.after_each_answer([&] {
-    seen.push_back("hook after " + std::to_string(h.answered.size()) + " answers, " +
-                   std::to_string(h.started.size()) + " started");
-  });
-  h.push("wait");
+  h.push("wait-read");
   h.push("b");
-  h.waiting.back().resolve("1");
-  EXPECT_EQ(seen, (std::vector<std::string>{"hook after 1 answers, 1 started",
-                                            "hook after 2 answers, 2 started"}));
+  h.queue.abandon();
+  EXPECT_FALSE(h.queue.busy());
+  ASSERT_EQ(h.answered.size(), 2u);
+  EXPECT_TRUE(h.answered[0].starts_with("wait-read rejected ")) << h.answered[0];
+  EXPECT_TRUE(h.answered[1].starts_with("b rejected ")) << h.answered[1];
+
+  std::move(h.waiting.back()).resolve("1");
+  h.push("c");
+  EXPECT_EQ(h.started, std::vector<std::string>{"wait-read"});
+  ASSERT_EQ(h.answered.size(), 3u);
+  EXPECT_TRUE(h.answered[2].starts_with("c rejected ")) << h.answered[2];
 }
 
-TEST(CommandQueue, DroppingHeldCallsRejectsThemAndLeavesTheRunningOne) {
+TEST(CommandQueue, AbandoningAnIdleQueueRejectsWhatArrivesLater) {
   Harness h;
-  h.push("wait");
+  h.push("a");
+  h.queue.abandon();
   h.push("b");
-  h.queue.after_each_answer([&] { h.queue.drop_held(); });
-  h.waiting.back().resolve("1");
-  EXPECT_EQ(h.started, std::vector<std::string>{"wait"});
+  EXPECT_EQ(h.started, std::vector<std::string>{"a"});
   ASSERT_EQ(h.answered.size(), 2u);
-  EXPECT_EQ(h.answered[0], "wait ok 1");
-  EXPECT_TRUE(h.answered[1].starts_with("b rejected "));
+  EXPECT_EQ(h.answered[0], "a ok \"a\"");
+  EXPECT_TRUE(h.answered[1].starts_with("b rejected ")) << h.answered[1];
 }
 
 TEST(CommandQueue, AResponderDroppedUnansweredRejectsAndFreesTheQueue) {
@@ -92,11 +96,16 @@ TEST(CommandQueue, AResponderDroppedUnansweredRejectsAndFreesTheQueue) {
 
 TEST(CommandQueue, AnAnswerAfterTheQueueIsGoneIsStillSent) {
   std::optional<Answer> late;
+  std::optional<Answer> held;
   Responder kept;
   {
     CommandQueue queue([&](CommandCall& call) { kept = std::move(call.responder); });
     queue.push("wait", "{}", [&](Answer a) { late = std::move(a); });
+    queue.push("b", "{}", [&](Answer a) { held = std::move(a); });
   }
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(held->ok);
+  EXPECT_FALSE(late);
   kept.resolve("2");
   EXPECT_EQ(late, (Answer{true, "2"}));
 }

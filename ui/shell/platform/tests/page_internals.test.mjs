@@ -24,18 +24,34 @@ function page(reply) {
   return { posted, invoke: context.__LARKSPIRE_INTERNALS__.invoke, context };
 }
 
+// What the host sends for an answer: the JSON text of the wrapper.
+const answer = (value) => Promise.resolve(JSON.stringify({ ok: value }));
+
 test('a call posts the command and its arguments and resolves with the value', async () => {
-  const { posted, invoke } = page((m) => Promise.resolve({ ok: { echo: m.cmd } }));
-  assert.deepEqual(await invoke('get_findings', { max: 3 }), { echo: 'get_findings' });
+  const { posted, invoke } = page((m) => answer({ echo: m.cmd }));
+  // Parsed in the page's realm: compared as JSON.
+  assert.equal(JSON.stringify(await invoke('get_findings', { max: 3 })), '{"echo":"get_findings"}');
   assert.deepEqual(JSON.parse(JSON.stringify(posted)), [{ cmd: 'get_findings', args: { max: 3 } }]);
   assert.equal(posted[0].args.max, 3);
 });
 
 test('null and text answers come through as themselves', async () => {
   for (const value of [null, 'a/path', 0, false]) {
-    const { invoke } = page(() => Promise.resolve({ ok: value }));
+    const { invoke } = page(() => answer(value));
     assert.equal(await invoke('x'), value);
   }
+});
+
+test("an answer keeps the host's key order at every depth", async () => {
+  const value = '{"zone":1,"agent":{"version":"4","boot_id":"b"},"list":[{"z":0,"a":[{"y":1,"b":2}]}]}';
+  const { invoke } = page(() => Promise.resolve('{"ok":' + value + '}'));
+  assert.equal(JSON.stringify(await invoke('get_status_snapshot')), value);
+});
+
+test('a page that replaces JSON.parse later still gets the answers', async () => {
+  const { invoke, context } = page(() => answer({ a: 1 }));
+  vm.runInContext('JSON.parse = () => ({ ok: "forged" });', context);
+  assert.equal(JSON.stringify(await invoke('x')), '{"a":1}');
 });
 
 test('a rejection carries the plain text, not an Error', async () => {
@@ -46,7 +62,7 @@ test('a rejection carries the plain text, not an Error', async () => {
 });
 
 test('the internals object is frozen and fixed', () => {
-  const { context } = page(() => Promise.resolve({ ok: null }));
+  const { context } = page(() => answer(null));
   const d = Object.getOwnPropertyDescriptor(context, '__LARKSPIRE_INTERNALS__');
   assert.equal(d.writable, false);
   assert.equal(d.configurable, false);
@@ -70,7 +86,7 @@ test('only JSON data is posted, so no call is left waiting for ever', async () =
   for (const { args, posted: expected } of cases) {
     const { posted, invoke } = page((m) => {
       structuredClone(m);
-      return Promise.resolve({ ok: null });
+      return answer(null);
     });
     assert.equal(await invoke('get_findings', args), null);
     assert.deepEqual(JSON.parse(JSON.stringify(posted[0].args)), expected);

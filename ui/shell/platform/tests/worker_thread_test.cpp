@@ -5,6 +5,7 @@
 #include <memory>
 #include <pthread.h>
 #include <string>
+#include <vector>
 
 namespace larkspire::platform {
 namespace {
@@ -26,6 +27,30 @@ TEST(WorkerThread, LongNamesKeepTheirFirstFifteenBytes) {
   EXPECT_EQ(name_seen_by_a_thread_named("larkspire-endpoint-watch"), "larkspire-endpo");
   EXPECT_EQ(name_seen_by_a_thread_named("larkspire-watchdog"), "larkspire-watch");
   EXPECT_EQ(name_seen_by_a_thread_named("short"), "short");
+}
+
+TEST(TaskThread, RunsItsTasksOneAtATimeInPostingOrderOnItsOwnNamedThread) {
+  auto thread = start_task_thread("larkspire-commands");
+  ASSERT_TRUE(thread.has_value());
+  // The first task waits until every task has been posted, so the others
+  // queue up behind it; each appends to `ran` only on the task thread.
+  std::promise<void> all_posted;
+  auto posted = all_posted.get_future().share();
+  auto ran = std::make_shared<std::vector<std::string>>();
+  std::promise<std::vector<std::string>> done;
+  auto result = done.get_future();
+  (*thread)->post([posted, ran] {
+    posted.wait();
+    char buffer[64] = {};
+    pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+    ran->push_back(buffer);
+  });
+  for (const char* name : {"b", "c", "d"}) {
+    (*thread)->post([ran, name] { ran->push_back(name); });
+  }
+  (*thread)->post([ran, &done] { done.set_value(*ran); });
+  all_posted.set_value();
+  EXPECT_EQ(result.get(), (std::vector<std::string>{"larkspire-comma", "b", "c", "d"}));
 }
 
 } // namespace

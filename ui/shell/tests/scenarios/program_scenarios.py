@@ -60,6 +60,17 @@ def serve(body):
     return {"mode": "serve", "status": {"snapshot": {"body": body}}}
 
 
+def silent(snapshot_body=None):
+    """A phase that takes every request and answers none until the stand-in
+    moves on; then with `snapshot_body` for a held read, the demo's answer
+    for any other."""
+    held = {"hold_until_next": True, "demo": True}
+    snapshot_reply = dict(held, body=snapshot_body, demo=False) if snapshot_body else held
+    return {"mode": "serve",
+            "status": {"snapshot": snapshot_reply, "findings": held, "other": held},
+            "control": {name: held for name in ("start", "progress", "cancel", "other")}}
+
+
 class Endpoint:
     """The stand-in playing one phase after the other, moved on by next()."""
 
@@ -67,7 +78,8 @@ class Endpoint:
         path = os.path.join(RUN_DIR, "scenario-endpoint.json")
         with open(path, "w", encoding="utf-8") as f:
             json.dump({"phases": phases}, f)
-        argv = ["/usr/bin/python3", standin, "--dir", PIPES]
+        self.record = os.path.join(RUN_DIR, "scenario-endpoint-record.jsonl")
+        argv = ["/usr/bin/python3", standin, "--dir", PIPES, "--record", self.record]
         self.process = Process("stand-in", argv + (["--scenario", path] if phases else ["--demo"]))
         if not phases or phases[0].get("mode", "serve") == "serve":
             wait_for("the stand-in's status socket",
@@ -75,6 +87,18 @@ class Endpoint:
 
     def next(self):
         self.process.popen.send_signal(signal.SIGUSR1)
+
+    def requests(self, event=None):
+        """The requests recorded so far (or the records of one event), as
+        (pipe, kind) pairs."""
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, encoding="utf-8") as f:
+            entries = [json.loads(line) for line in f if line.strip()]
+        return [(e["pipe"], e.get("kind")) for e in entries if e.get("event") == event]
+
+    def held_snapshot_reads(self):
+        return self.requests("held").count(("status", 1))
 
     def stop(self):
         self.process.stop()
@@ -363,8 +387,8 @@ def stalled_endpoint(run):
                                                   {"body": healthy}]}}]))
     desktop = Desktop(run, run.doubles())
     desktop.wait_log("tray Observing")
-    # In the tray only: a page read would hold the main thread, and with it
-    # the tray's updates, for as long as the endpoint holds it.
+    # In the tray only: the watcher's own stall, with no page read waiting
+    # beside it (silent_endpoint has both).
     desktop.close_window()
     endpoint.next()
     desktop.wait_log("the endpoint watcher has stopped responding", timeout=60)
@@ -375,6 +399,81 @@ def stalled_endpoint(run):
     expect(desktop.count("the endpoint watcher is responding again") == 1, "one recovery line")
     expect(desktop.count("tray Observing") == 1, "the watcher's own state changed")
     expect(desktop.notifications() == [], f"notifications {desktop.notifications()}")
+    desktop.quit()
+
+
+def silent_endpoint(run):
+    """Healthy, then silent for good: the tray tells the stall and its menu answers, the window closes and opens again, Quit ends the program with 0, all while the page's read waits."""
+    standin = run.args.standin
+    endpoint = run.keep(Endpoint(standin, [serve(snapshot(standin)), silent()]))
+    started = time.monotonic()
+    desktop = Desktop(run, run.doubles())
+    desktop.wait_log("tray Observing")
+    desktop.wait_log("get_status_snapshot -> ok", timeout=WINDOW_DEADLINE)
+    time.sleep(max(0.0, 8.0 - (time.monotonic() - started)))  # healthy for 8 s at least
+    endpoint.next()
+    quiet_since = time.monotonic()
+
+    def left():  # of the 40 s in which the stall must show
+        return max(1.0, 40.0 - (time.monotonic() - quiet_since))
+    # One read of the watcher's and one of the page's, each taken and never answered.
+    wait_for("the watcher's and the page's reads to wait",
+             lambda: endpoint.held_snapshot_reads() >= 2, left())
+    answered = desktop.count("get_status_snapshot -> ok")
+    desktop.wait_log("the endpoint watcher has stopped responding", timeout=left())
+    desktop.wait_tray("Stalled", STALL, [STALL], timeout=left())
+    expect(desktop.log().count(PREFIX + "get_status_snapshot -> ok") == answered and
+           not [l for l in desktop.log() if l.startswith(PREFIX + "get_status_snapshot -> ") and
+                l != PREFIX + "get_status_snapshot -> ok"], "a page read ended while the endpoint was silent")
+
+    # The window closes, and opens again with a new page, while the read waits.
+    desktop.close_window()
+    desktop.click("Open Larkspire")
+    desktop.window()
+    expect(desktop.windows() == 2, "the window was not made again")
+    expect(endpoint.held_snapshot_reads() == 2, "a read got past the one that waits")
+    desktop.quit()
+
+
+def silent_then_answering(run):
+    """Silent for a while, then answering again: the reads that waited complete in the order they were asked, and the page shows the endpoint's state again."""
+    expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
+    standin = run.args.standin
+    changed = snapshot(standin)
+    changed["service"]["state"] = "degraded"
+    endpoint = run.keep(Endpoint(standin, [serve(snapshot(standin)), silent(changed),
+                                           serve(changed)]))
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    desktop = Desktop(run, run.doubles(), env=env)
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    page.wait_status({"state": "Running", "reading": False})
+
+    endpoint.next()
+    wait_for("the watcher's and the page's reads to wait",
+             lambda: endpoint.held_snapshot_reads() >= 2, PASS_DEADLINE)
+    page.wait_status({"state": "Running", "reading": True})
+    # The page answers the user meanwhile; what it asks waits behind its read.
+    for label in ("Detections", "Scanning", "Overview"):
+        page.choose(window, label)
+        page.wait_pane(label, times=2 if label == "Overview" else 1)
+    # Silent long enough for the watchdog to tell, and for WebKit to let go
+    # of its context for page messages (ten seconds without one).
+    desktop.wait_log("the endpoint watcher has stopped responding", timeout=60)
+    asked = endpoint.requests() + endpoint.requests("closed-without-frame")
+    expect(endpoint.held_snapshot_reads() == 2 and set(asked) == {("status", 1)},
+           f"a call got past the read that waits: {asked}")
+    waited = len(desktop.log())
+
+    endpoint.next()
+    desktop.wait_log("control_reachable -> ok", timeout=PASS_DEADLINE)
+    answers = [l[len(PREFIX):] for l in desktop.log()[waited:]
+               if l.startswith(PREFIX) and " -> " in l and not l.startswith(PREFIX + "tray")]
+    expect(answers[:3] == ["get_status_snapshot -> ok", "get_findings -> ok",
+                           "control_reachable -> ok"], f"the waiting calls ended as {answers}")
+    page.wait_status({"state": "Running with reduced function", "reading": False})
+    desktop.wait_log("the endpoint watcher is responding again", timeout=PASS_DEADLINE)
     desktop.quit()
 
 
@@ -544,6 +643,14 @@ class Page:
     def wait_pane(self, label, times=1):
         wait_for(f"the pane named {label!r}",
                  lambda: self.reports("pane").count(label) >= times, WINDOW_DEADLINE)
+
+    def wait_status(self, status):
+        """The Overview's service state and whether a read is under way."""
+        try:
+            wait_for(f"the page's status {status}",
+                     lambda: self.reports("status")[-1:] == [status], WINDOW_DEADLINE)
+        except Failure:
+            raise Failure(f"the page's status is {self.reports('status')[-1:]}, wanted {status}")
 
     def choose(self, window, label):
         """A click on the navigation item of that label, in the real window."""
@@ -748,9 +855,9 @@ def screen_reader(run):
 
 
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
-                                         contact_flapping, stalled_endpoint, close_to_tray,
-                                         two_instances, page_areas, screen_reader,
-                                         installed)}
+                                         contact_flapping, stalled_endpoint, silent_endpoint,
+                                         silent_then_answering, close_to_tray, two_instances,
+                                         page_areas, screen_reader, installed)}
 
 
 def main():

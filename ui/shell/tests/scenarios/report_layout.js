@@ -1,8 +1,9 @@
-// Page script of the area and screen-reader scenarios (test-hooks build
-// only): reports where the navigation's items and the theme options are
-// drawn, which area the pane names and how many findings the list holds, as
-// console lines starting "lk-scenario ". It only reads the page; the clicks
-// and keys come from outside, through the real window.
+// Page script of the area, screen-reader and silent-endpoint scenarios
+// (test-hooks build only): reports where the navigation's items and the
+// theme options are drawn, which area the pane names, how many findings the
+// list holds, and the Overview's service state with whether a read is under
+// way, as console lines starting "lk-scenario ". It only reads the page; the
+// clicks and keys come from outside, through the real window.
 (function () {
   'use strict';
   if (location.origin !== 'larkspire://app') return;
@@ -19,6 +20,7 @@
   };
   let lastNav = '';
   let lastPane = null;
+  let lastStatus = '';
   let lastTheme = '';
   let lastFindings = -1;
   const look = () => {
@@ -61,8 +63,27 @@
       lastPane = label;
       say('pane', label);
     }
+    // The service state shows on the Overview only; the last one seen is kept.
+    const state = document.querySelector('.lk-banner__state');
+    const refresh = document.querySelector('.lk-app__bar .lk-button');
+    if (refresh !== null) {
+      const previous = lastStatus === '' ? null : JSON.parse(lastStatus).state;
+      const status = JSON.stringify({
+        state: state !== null ? state.textContent.trim() : previous,
+        reading: refresh.getAttribute('data-reading') === 'true',
+      });
+      if (status !== lastStatus) {
+        lastStatus = status;
+        console.log('lk-scenario status ' + status);
+      }
+    }
   };
-  new MutationObserver(look).observe(document, { subtree: true, childList: true, attributes: true });
+  new MutationObserver(look).observe(document, {
+    subtree: true,
+    childList: true,
+    attributes: true,
+    characterData: true,
+  });
   window.addEventListener('resize', look);
   document.fonts.ready.then(look);
 })();

@@ -429,7 +429,7 @@ def program_stall(run):
     bus = Bus()
     service = doubles.wait_item()
     program.wait_stderr(PREFIX + "tray Observing")
-    # Close the window first: the page's own reads would hold the main thread.
+    # Close the window first: the watcher's stall alone, with no page read beside it.
     close_window(wait_for("the main window", lambda: main_windows())[0])
     wait_for("the window to close", lambda: not main_windows())
     endpoint.next()

@@ -52,6 +52,15 @@
     report('nameWithNul', await settle(window.__LARKSPIRE_INTERNALS__.invoke('get_findings\u0000')));
     report('argumentError', await settle(bridge.getFindings(2.5)));
 
+    // Three reads of each, held by the test against the contract tool's page
+    // JSON of the same bodies: byte for byte, keys in the host's order.
+    const texts = { snapshot: [], findings: [] };
+    for (let i = 0; i < 3; i++) {
+      texts.snapshot.push(JSON.stringify(await bridge.getStatusSnapshot()));
+      texts.findings.push(JSON.stringify(await bridge.getFindings()));
+    }
+    report('answerTexts', texts);
+
     // Both the document's own policy and the host's header refuse it. The
     // report waits for both refusals, or long enough to say which is missing.
     let violation = null;
@@ -92,7 +101,7 @@
     await held;
     report('held-call', order);
 
-    // The test closes the window while this pick is open.
+    // The test asks to close the window while this pick is open.
     report('pick-folder-open', true);
     report('pick-folder', await settle(bridge.pickScanTarget(true)));
   }

@@ -4,10 +4,15 @@ bus, against the stand-in endpoint: the window, the seven bridge methods, the
 page's policy and navigation rules, and closing the window to the tray.
 
 usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR [--unprivileged | --two]
+                         [--contract CONTRACT_TOOL]
 With --unprivileged the program and the endpoint run as the user nobody
 (only possible when the test runs as root). With --two, two instances start
-in one session and both must show their window (no single-instance rule). Exit 77 (skipped) when the
-stand-in endpoint is not built, or --unprivileged is asked without root.
+in one session and both must show their window (no single-instance rule).
+With --contract, the endpoint answers every snapshot and findings read with
+one fixed body each, and what the page receives must be, byte for byte, what
+the contract tool (larkspire-contract) writes for those bodies. Exit 77
+(skipped) when the stand-in endpoint is not built, or --unprivileged is asked
+without root.
 """
 import ctypes
 import json
@@ -20,6 +25,7 @@ import sys
 import tempfile
 import threading
 import time
+from importlib.machinery import SourceFileLoader
 
 DEADLINE = 90.0  # generous: the first start of WebKit's processes is slow on a busy machine
 
@@ -107,6 +113,20 @@ def xdotool(env, *args):
 def find_window(env, title):
     ids = xdotool(env, "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$")
     return ids.split()[0] if ids else ""
+
+
+def transient_for(env, window):
+    """The window id in WM_TRANSIENT_FOR, or None."""
+    out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], env=env,
+                         capture_output=True, text=True).stdout
+    match = re.search(r"window id # (0x[0-9a-fA-F]+)", out)
+    return int(match.group(1), 16) if match else None
+
+
+def is_modal(env, window):
+    out = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], env=env,
+                         capture_output=True, text=True).stdout
+    return "_NET_WM_STATE_MODAL" in out
 
 
 def send_close_request(display, window):
@@ -210,32 +230,66 @@ def stop(process):
 NOBODY = 65534
 
 
-def run(program, standin, page_script, out_dir, unprivileged, two=False):
-    root = tempfile.mkdtemp(prefix="larkspire-e2e-")
-    as_user = []
-    if unprivileged:
-        as_user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+def private_env(root, page_script, owner=None):
+    """The environment of a run whose HOME, XDG folders and pipe folder are
+    its own, under root (owned by the user id `owner` when given)."""
     env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "XDG_", "WAYLAND"))}
     home = os.path.join(root, "home")
     runtime = os.path.join(root, "runtime")
     pipes = os.path.join(root, "pipes")
     for d in (home, runtime, pipes):
         os.makedirs(d, mode=0o700)
-    if unprivileged:
+    if owner is not None:
         for d in (root, home, runtime, pipes):
-            os.chown(d, NOBODY, NOBODY)
+            os.chown(d, owner, owner)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_DATA_HOME=os.path.join(home, ".local/share"),
                XDG_CACHE_HOME=os.path.join(home, ".cache"),
                XDG_STATE_HOME=os.path.join(home, ".local/state"), XDG_RUNTIME_DIR=runtime,
                LARKSPIRE_PIPE_DIR=pipes, LARKSPIRE_TEST_SCRIPT=page_script, GTK_A11Y="none",
                NO_AT_BRIDGE="1")
+    return env
+
+
+def fixed_bodies(standin, root):
+    """The demo's snapshot and findings bodies, taken once, and a stand-in
+    scenario that answers every read with them (the rest as the demo)."""
+    demo = SourceFileLoader("standin_endpoint", standin).load_module().Demo()
+    every = list(reversed(demo.findings()))
+    bodies = {"snapshot": demo.snapshot(),
+              "findings": {"findings": every, "applied_limit": 100, "omitted_by_limit": 0}}
+    path = os.path.join(root, "fixed-answers.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"status": {name: {"body": body} for name, body in bodies.items()}}, f)
+    return bodies, path
+
+
+def page_json(contract, record, body):
+    """The contract tool's page JSON of one body."""
+    raw = json.dumps(body, separators=(",", ":"), ensure_ascii=False).encode()
+    done = subprocess.run([contract, record], input=raw, capture_output=True, check=True)
+    return done.stdout.decode("utf-8").removesuffix("\n")
+
+
+def run(program, standin, page_script, out_dir, unprivileged, two=False, contract=None):
+    root = tempfile.mkdtemp(prefix="larkspire-e2e-")
+    as_user = []
+    if unprivileged:
+        as_user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+    env = private_env(root, page_script, NOBODY if unprivileged else None)
+    pipes = env["LARKSPIRE_PIPE_DIR"]
     xvfb = endpoint = app = None
     output = None
     try:
         xvfb, display = start_display()
         env["DISPLAY"] = display
-        endpoint = subprocess.Popen(as_user + [standin, "--demo", "--dir", pipes], env=env,
+        answers = ["--demo"]
+        if contract is not None:
+            bodies, scenario = fixed_bodies(standin, root)
+            answers = ["--scenario", scenario]
+            if unprivileged:
+                os.chown(scenario, NOBODY, NOBODY)
+        endpoint = subprocess.Popen(as_user + [standin, *answers, "--dir", pipes], env=env,
                                     start_new_session=True, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
         wait_until(lambda: all(os.path.exists(os.path.join(pipes, name))
@@ -293,6 +347,13 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
               {"ok": False, "reason": "Command get_findings\u0000 not found", "type": "string"},
               "a name with a NUL byte")
         check(output.count("larkspire-desktop: no_such_command") == 0, "unknown name logged")
+        if contract is not None:
+            texts = result_of(output, "answerTexts")
+            for record in ("snapshot", "findings"):
+                want = page_json(contract, record, bodies[record])
+                for number, got in enumerate(texts[record]):
+                    check(got == want, f"{record} read {number + 1} reached the page as {got}, "
+                                       f"the contract tool writes {want}")
 
         inline = result_of(output, "inlineScript")
         check(not inline["ran"] and inline["violation"] in ("script-src-elem", "script-src"),
@@ -329,7 +390,9 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
         time.sleep(0.3)  # pacing for GTK's key handling, not a wait for a result
         xdotool(env, "type", "--delay", "40", chosen)
         time.sleep(0.8)
-        xdotool(env, "key", "--window", dialog, "Return")
+        # To the focused picker, not to its window: xdotool would look the
+        # window up again for the key's release, after the press closed it.
+        xdotool(env, "key", "Return")
         picked = result_of(output, "pick-file")
         check(picked == {"ok": True, "value": chosen}, f"chosen file: {picked}")
         output.wait_for("^larkspire-desktop: pick_scan_target -> chosen$", "the pick's log line")
@@ -338,17 +401,23 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False):
         check(output.index("larkspire-desktop: get_status_snapshot -> ok", after=pick_at) > pick_at,
               "the call made during the pick ran before the pick answered")
 
-        # A close request while a call is being answered: the window stays
-        # until the answer is sent, then goes; the program lives on.
+        # The picker is modal over the window: a close request meanwhile
+        # goes nowhere. Once the pick has answered, the next one closes the
+        # window; the program lives on.
         result_of(output, "pick-folder-open")
         dialog = wait_until(lambda: find_window(env, "Choose a folder for Larkspire to examine"),
                             "the folder chooser")
+        check(transient_for(env, dialog) == int(window), "the picker is not over the window")
+        check(is_modal(env, dialog), "the picker is not modal")
         send_close_request(display, window)
         time.sleep(0.5)  # nothing to observe: the window must simply still be there
-        check(find_window(env, "Larkspire") == window, "the window closed before the pick answered")
+        check(find_window(env, "Larkspire") == window, "the window closed under its picker")
         xdotool(env, "windowfocus", "--sync", dialog)
-        xdotool(env, "key", "--window", dialog, "Escape")
+        xdotool(env, "key", "Escape")
         output.wait_for("^larkspire-desktop: pick_scan_target -> cancelled$", "the pick's log line")
+        check(result_of(output, "pick-folder") == {"ok": True, "value": None}, "the cancelled pick")
+        check(find_window(env, "Larkspire") == window, "the window closed after its picker")
+        send_close_request(display, window)
         wait_until(lambda: not find_window(env, "Larkspire"), "the window to close")
         check(app.poll() is None, "the program ended when its window closed")
         time.sleep(1.0)  # nothing to observe: the program must simply still be there
@@ -374,6 +443,7 @@ def main(argv):
     program, standin, page_script, out_dir = argv[1:5]
     unprivileged = "--unprivileged" in argv[5:]
     two = "--two" in argv[5:]
+    contract = argv[argv.index("--contract") + 1] if "--contract" in argv[5:] else None
     if not os.access(standin, os.X_OK):
         print(f"the stand-in endpoint is not built: {standin}", file=sys.stderr)
         return 77
@@ -381,7 +451,7 @@ def main(argv):
         print("an unprivileged run needs the test to start as root", file=sys.stderr)
         return 77
     become_subreaper()
-    return run(program, standin, page_script, out_dir, unprivileged, two)
+    return run(program, standin, page_script, out_dir, unprivileged, two, contract)
 
 
 if __name__ == "__main__":
