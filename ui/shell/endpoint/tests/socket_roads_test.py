@@ -374,14 +374,12 @@ class Lifecycle(unittest.TestCase):
         with StandIn({"phases": phases}) as endpoint:
             env = dict(os.environ, LARKSPIRE_PIPE_DIR=endpoint.dir)
             caller = subprocess.Popen([PROBE, "snapshot"], env=env, stdout=subprocess.PIPE, text=True)
-            deadline = time.monotonic() + 20
-            while not [r for r in endpoint.records() if r.get("event") == "held"]:
-                self.assertLess(time.monotonic(), deadline, "the read was never held")
-                time.sleep(0.01)
+            wait_until("the read to be held",
+                       lambda: [r for r in endpoint.records() if r.get("event") == "held"])
             with self.assertRaises(subprocess.TimeoutExpired):
                 caller.wait(timeout=0.5)
             endpoint.process.send_signal(signal.SIGUSR1)
-            out, _ = caller.communicate(timeout=20)
+            out, _ = caller.communicate(timeout=DEADLINE)
             # The held caller gets the silent phase's own reply; a new one the next phase's.
             self.assertEqual((out.strip(), caller.returncode), ("denied", 1))
             out, rc, _ = endpoint.probe("snapshot")
