@@ -8,7 +8,14 @@ import { RelativeTime } from '../../shared/relative-time';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
 import { Unavailable } from '../../shared/unavailable';
-import { activationTexts, detectionPosture, detectionReason, postureTexts, responseActive } from './detection-posture';
+import {
+  activationTexts,
+  contradictionNotes,
+  detectionPosture,
+  detectionReason,
+  postureTexts,
+  responseActive,
+} from './detection-posture';
 import { FindingsList } from './findings-list';
 
 export interface DetectionsViewProps {
@@ -26,7 +33,6 @@ export function DetectionsView({ snapshot, now, locale, findings, findingsFailur
   const posture = detectionPosture(snapshot);
   const { counts, undecided, explainFromCapability } = posture;
   const matches = counts?.matches ?? 0;
-  const actionable = counts?.matches_actionable ?? 0;
   const findingCount = counts?.findings ?? 0;
   const reason = explainFromCapability ? detectionReason(snapshot.capabilities) : undefined;
 
@@ -110,19 +116,8 @@ export function DetectionsView({ snapshot, now, locale, findings, findingsFailur
           }
         </p>
       ) : null}
-      {posture.posture === 'inconsistent' && actionable > matches ? (
-        <p className="lk-note">
-          {
-            'More matches are reported as strong enough to act on than were reported at all. Those cannot both be true, so one of these two figures is wrong and this screen cannot tell which. Neither has been adjusted to look consistent.'
-          }
-        </p>
-      ) : null}
-      {posture.posture === 'inconsistent' && actionable <= matches ? (
-        <p className="lk-note">
-          {
-            'No detection content is reported as activated, and yet matches or findings are reported. Those cannot both be true, so one of these figures is wrong and this screen cannot tell which. None has been adjusted to look consistent.'
-          }
-        </p>
+      {posture.contradiction !== undefined ? (
+        <p className="lk-note">{contradictionNotes[posture.contradiction]}</p>
       ) : null}
       {undecided !== undefined && undecided > 0 ? (
         <p className="lk-note">
