@@ -1,9 +1,11 @@
+import { memo } from 'react';
 import type { FindingsResponseBody, StatusSnapshot } from '../../contract/page-json';
 import type { ErrorCode } from '../../app/source';
 import { AgentText } from '../../shared/agent-text';
 import { Count } from '../../shared/count';
 import { Field } from '../../shared/field';
 import { FieldList } from '../../shared/field-list';
+import type { Now } from '../../shared/page-clock';
 import { RelativeTime } from '../../shared/relative-time';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
@@ -20,7 +22,7 @@ import { FindingsList } from './findings-list';
 
 export interface DetectionsViewProps {
   snapshot: StatusSnapshot;
-  now: Date | number;
+  now: Now;
   locale?: string;
   findings?: FindingsResponseBody;
   /** Why the findings read failed, while no answer is held. */
@@ -29,7 +31,15 @@ export interface DetectionsViewProps {
 
 const present = <T,>(value: T | null | undefined): value is T => value !== undefined && value !== null;
 
-export function DetectionsView({ snapshot, now, locale, findings, findingsFailure }: DetectionsViewProps) {
+// Drawn again only for a new snapshot or findings answer: a read that brings
+// the same snapshot, or only moves the reading flag, leaves it alone.
+export const DetectionsView = memo(function DetectionsView({
+  snapshot,
+  now,
+  locale,
+  findings,
+  findingsFailure,
+}: DetectionsViewProps) {
   const posture = detectionPosture(snapshot);
   const { counts, undecided, explainFromCapability } = posture;
   const matches = counts?.matches ?? 0;
@@ -144,4 +154,4 @@ export function DetectionsView({ snapshot, now, locale, findings, findingsFailur
       ) : null}
     </Section>
   );
-}
+});

@@ -1,8 +1,9 @@
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import type { FindingsResponseBody } from '../../contract/page-json';
 import type { ErrorCode } from '../../app/source';
 import { errorTexts } from '../../failure/error-texts';
 import { Count } from '../../shared/count';
+import type { Now } from '../../shared/page-clock';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
 import { FindingItem } from './finding-item';
@@ -13,7 +14,7 @@ export interface FindingsListProps {
   findings?: FindingsResponseBody;
   /** Why the last findings read failed, while no answer is held. */
   failure?: ErrorCode;
-  now: Date | number;
+  now: Now;
   locale?: string;
 }
 
@@ -82,10 +83,12 @@ function listBody({ findings, failure, now, locale }: FindingsListProps): ReactN
   );
 }
 
-export function FindingsList(props: FindingsListProps) {
+// The answer does not change while the page lives, so the list is drawn
+// again only for a new locale or a fixed instant that moved.
+export const FindingsList = memo(function FindingsList(props: FindingsListProps) {
   return (
     <Section title="What has been found" level={3}>
       {listBody(props)}
     </Section>
   );
-}
+});
