@@ -3,8 +3,9 @@
 //
 // 1. The list alone, for 100, 1000 and 10 000 findings (`--counts` names
 //    others): a production bundle of the list, the median first render
-//    (React's commit, then the next painted frame) and a render again with a
-//    later clock, in milliseconds.
+//    (React's commit, then the next painted frame), the page clock moving on
+//    a second as a status read does ("render again") and the time until every
+//    finding is in the document, in milliseconds.
 // 2. The whole built page at 1000×760 with a stand-in bridge that answers in a
 //    task of its own, as the host does, and a snapshot whose generated_at moves
 //    on every read: clicking "Detections" with 10 and 5 000 findings (and an
@@ -98,10 +99,10 @@ async function listAlone(browser) {
       if (!Array.isArray(value)) throw new Error(JSON.stringify(value));
       await context.close();
       console.log('the list alone');
-      console.log('findings  runs  first render (ms)  painted (ms)  render again (ms)');
+      console.log('findings  runs  first render (ms)  painted (ms)  render again (ms)  all drawn (ms)');
       for (const r of value) {
         console.log(
-          `${String(r.count).padStart(8)}  ${String(r.runs).padStart(4)}  ${r.committed.toFixed(1).padStart(17)}  ${r.painted.toFixed(1).padStart(12)}  ${r.again.toFixed(1).padStart(17)}`,
+          `${String(r.count).padStart(8)}  ${String(r.runs).padStart(4)}  ${r.committed.toFixed(1).padStart(17)}  ${r.painted.toFixed(1).padStart(12)}  ${r.again.toFixed(1).padStart(17)}  ${r.built.toFixed(1).padStart(14)}`,
         );
       }
     } finally {
@@ -238,10 +239,15 @@ async function pageRun(browser, origin, count) {
     try {
       // Plain input at the item, as a user's click arrives.
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-      await page.waitForFunction(() => window[Symbol.for('larkspire.bench')]['lk-bench-built'] !== undefined, undefined, {
-        timeout: 300_000,
-        polling: 100,
-      });
+      await page
+        .waitForFunction(() => window[Symbol.for('larkspire.bench')]['lk-bench-built'] !== undefined, undefined, {
+          timeout: 300_000,
+          polling: 100,
+        })
+        .catch(async (error) => {
+          const drawn = await page.evaluate(() => document.getElementsByClassName('lk-finding').length);
+          throw new Error(`${count} findings: ${drawn} drawn after 300 s (${error})`);
+        });
       await page.waitForTimeout(1000);
       await page.evaluate(() => performance.mark('lk-bench-poll-start'));
       await page.waitForTimeout(pollSeconds * 1000);

@@ -13,14 +13,16 @@ export interface FindingItemProps {
   finding: Finding;
   now: Now;
   locale?: string;
+  /** Far out of view: its marks keep still (nothing of it is hidden). */
+  offscreen?: boolean;
 }
 
 // Drawn once for what it shows: against the page's clock only the "Seen" age
 // follows a status read, and a fixed instant that moves redraws no more than
 // the fields.
-export const FindingItem = memo(function FindingItem({ finding, now, locale }: FindingItemProps) {
+export const FindingItem = memo(function FindingItem({ finding, now, locale, offscreen }: FindingItemProps) {
   return (
-    <li className="lk-finding">
+    <li className="lk-finding" data-offscreen={offscreen ? 'true' : undefined}>
       <FindingHead severity={finding.severity} code={finding.finding_code} />
       <FieldList>
         <Field label="Seen">

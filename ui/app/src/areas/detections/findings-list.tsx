@@ -6,9 +6,7 @@ import { Count } from '../../shared/count';
 import type { Now } from '../../shared/page-clock';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
-import { FindingItem } from './finding-item';
-import { groupByDay } from './group-by-day';
-import { itemKeys } from './item-keys';
+import { FindingDays } from './finding-days';
 
 export interface FindingsListProps {
   findings?: FindingsResponseBody;
@@ -54,19 +52,7 @@ function listBody({ findings, failure, now, locale }: FindingsListProps): ReactN
         What this computer still holds. Older findings are retired to make room, so this is a record rather than a
         complete history, and a short list is not the same as a quiet computer.
       </p>
-      {groupByDay(list, locale).map((group, index) => {
-        const keys = itemKeys(group.findings.map((finding) => finding.finding_id));
-        return (
-          <section className="lk-finding-day" key={`${index}\u0000${group.day}`}>
-            <h4 className="lk-finding-day__label">{group.day}</h4>
-            <ul className="lk-finding-list">
-              {group.findings.map((finding, position) => (
-                <FindingItem key={keys[position]} finding={finding} now={now} locale={locale} />
-              ))}
-            </ul>
-          </section>
-        );
-      })}
+      <FindingDays list={list} now={now} locale={locale} />
       {omitted > 0 ? (
         <p className="lk-note lk-note--attention">
           <StatusMark status="attention" label="Not the whole list" />
