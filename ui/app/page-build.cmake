@@ -42,7 +42,8 @@ add_custom_command(
   OUTPUT ${generated_page_cpp}
   COMMAND Python3::Interpreter ${host_dir}/embed_page.py ${host_dir}/application_identity.json
           ${page_dir}/dist ${generated_page_cpp}
-  DEPENDS ${page_stamp} ${host_dir}/embed_page.py ${host_dir}/application_identity.json
+  DEPENDS ${page_stamp} ${host_dir}/embed_page.py ${host_dir}/app_icon.py
+          ${host_dir}/application_identity.json
   COMMENT "Embedding the page files")
 
 add_library(larkspire_page_files STATIC ${generated_page_cpp})

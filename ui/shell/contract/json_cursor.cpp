@@ -134,7 +134,7 @@ bool Cursor::lex_string(std::string_view& result) {
   std::size_t copied_from = start;
 
   for (;;) {
-    pos_ = detail::find_special_byte(body_, pos_);
+    pos_ = find_string_stop<StringStops::escapes_and_non_ascii>(body_, pos_);
     if (pos_ >= size) return false;
     const auto b = static_cast<unsigned char>(body_[pos_]);
     if (b == '"') {

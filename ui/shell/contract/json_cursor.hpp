@@ -12,49 +12,18 @@
 // level until `close`; opening a 128th level fails. Values passed over with
 // `skip_value` do not count, at any depth.
 
-#include <bit>
+#include "contract/json_string_scan.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace larkspire::contract {
 
 namespace detail {
-
-constexpr bool is_special_byte(unsigned char b) noexcept {
-  return b == '"' || b == '\\' || b < 0x20 || b >= 0x80;
-}
-
-// The offset of the first byte from `from` on that is '"', '\\', below 0x20
-// or above 0x7F, or the size when there is none. Sixteen bytes at a time
-// where SSE2 is there (every x86-64).
-inline std::size_t find_special_byte(std::string_view s, std::size_t from) noexcept {
-  const std::size_t size = s.size();
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
-  while (size - from >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
-    // A signed compare: bytes from 0x80 on are negative and so below 0x20 too.
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                     _mm_cmplt_epi8(chunk, space));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
-    from += 16;
-  }
-#endif
-  while (from < size && !is_special_byte(static_cast<unsigned char>(s[from])))
-    ++from;
-  return from;
-}
 
 // Byte-for-byte equality, cheaper than memcmp for the short keys and words
 // of the contract.
@@ -158,7 +127,7 @@ public:
   std::optional<std::string_view> read_text_view() {
     if (peek() != '"') return std::nullopt;
     // Plain texts (no escapes, no bytes above 0x7F) end at the first special byte.
-    const std::size_t end = detail::find_special_byte(body_, pos_ + 1);
+    const std::size_t end = find_string_stop<StringStops::escapes_and_non_ascii>(body_, pos_ + 1);
     if (end < body_.size() && body_[end] == '"') {
       const std::string_view text = body_.substr(pos_ + 1, end - pos_ - 1);
       pos_ = end + 1;

@@ -3,15 +3,12 @@
 // request bodies and the page, times as RFC 3339 in UTC, UUIDs in their
 // 36-character lower-case form.
 
+#include "contract/json_string_scan.hpp"
 #include "contract/values.hpp"
 
-#include <bit>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace larkspire::contract {
 
@@ -21,30 +18,9 @@ namespace larkspire::contract {
 void append_json_string(std::string& out, std::string_view utf8);
 
 // The offset of the first byte from `from` on that a JSON string escapes
-// ('"', '\\' or below 0x20), or the size when there is none. Sixteen bytes at
-// a time where SSE2 is there (every x86-64).
+// ('"', '\\' or below 0x20), or the size when there is none.
 inline std::size_t find_json_escape(std::string_view utf8, std::size_t from) noexcept {
-  const std::size_t size = utf8.size();
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i highest_control = _mm_set1_epi8(0x1F);
-  while (size - from >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + from));
-    // Unsigned: a byte is a control exactly when max(byte, 0x1F) is 0x1F.
-    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, highest_control), highest_control);
-    const __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
-    from += 16;
-  }
-#endif
-  for (; from < size; ++from) {
-    const auto b = static_cast<unsigned char>(utf8[from]);
-    if (b == '"' || b == '\\' || b < 0x20) return from;
-  }
-  return from;
+  return find_string_stop<StringStops::escapes>(utf8, from);
 }
 
 // The longest escape of one byte: \u00xx.

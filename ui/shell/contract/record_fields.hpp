@@ -13,9 +13,12 @@
 //
 // List the fields in declaration order: the array form reads element i as
 // field i. A field of kind `optional` has a std::optional type; a `required`
-// field has not. The default of a defaulted field, and the value of an absent
-// optional field, is the value-initialised member (0, empty, none, a record of
-// defaults), so records keep no default member initialisers of their own.
+// field has not. The reader starts from a value-initialised record, so a
+// defaulted field left out, or an optional one, keeps the member's initial
+// value: for a defaulted member that is always 0, empty, none or a record of
+// those. A required member may start from a cautious word of its own (a
+// service state `unknown`, a mapping `unreviewed`) so that a record built in
+// code never claims more than it knows; reading always sets it or fails.
 
 #include "contract/enumerations.hpp"
 

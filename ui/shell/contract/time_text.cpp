@@ -161,23 +161,34 @@ struct DateTime {
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-// The common spelling "YYYY-MM-DDTHH:MM:SS" at the start, read by position;
-// the scanner is then left after it.
-std::optional<DateTime> read_plain_date_time(std::string_view text, Scanner& in) {
-  constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
-  if (text.size() < shape.size()) return std::nullopt;
-  for (std::size_t i = 0; i < shape.size(); ++i) {
-    const char c = text[i];
-    if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return std::nullopt;
+constexpr std::size_t fixed_date_time_size = 19; // "YYYY-MM-DDTHH:MM:SS"
+
+// The spelling endpoints write, "YYYY-MM-DDTHH:MM:SS" at the start of the
+// text, read by position: the fourteen digits are checked together, without a
+// loop. None for every other spelling, which the relaxed reader then decides.
+std::optional<DateTime> read_fixed_date_time(std::string_view text) noexcept {
+  if (text.size() < fixed_date_time_size) return std::nullopt;
+  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
+    return std::nullopt;
   }
-  const auto at = [&](std::size_t i, std::size_t digits) {
-    unsigned value = 0;
-    for (std::size_t k = i; k < i + digits; ++k)
-      value = value * 10 + static_cast<unsigned>(text[k] - '0');
-    return value;
+  // A digit's value, or a value above 9 for any other byte.
+  const auto digit = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
   };
-  in.advance(shape.size());
-  return DateTime{at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2), at(17, 2)};
+  const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+  const unsigned mo0 = digit(5), mo1 = digit(6), d0 = digit(8), d1 = digit(9);
+  const unsigned h0 = digit(11), h1 = digit(12), mi0 = digit(14), mi1 = digit(15);
+  const unsigned s0 = digit(17), s1 = digit(18);
+  const bool all_digits = (y0 <= 9) & (y1 <= 9) & (y2 <= 9) & (y3 <= 9) & (mo0 <= 9) & (mo1 <= 9) &
+                          (d0 <= 9) & (d1 <= 9) & (h0 <= 9) & (h1 <= 9) & (mi0 <= 9) & (mi1 <= 9) &
+                          (s0 <= 9) & (s1 <= 9);
+  if (!all_digits) return std::nullopt;
+  return DateTime{y0 * 1000 + y1 * 100 + y2 * 10 + y3,
+                  mo0 * 10 + mo1,
+                  d0 * 10 + d1,
+                  h0 * 10 + h1,
+                  mi0 * 10 + mi1,
+                  s0 * 10 + s1};
 }
 
 // Every other spelling of the date and the time of day.
@@ -202,8 +213,12 @@ std::optional<DateTime> read_relaxed_date_time(Scanner& in) {
 
 std::optional<Time> parse_time_text(std::string_view text) {
   Scanner in(text);
-  auto date_time = read_plain_date_time(text, in);
-  if (!date_time) date_time = read_relaxed_date_time(in);
+  auto date_time = read_fixed_date_time(text);
+  if (date_time) {
+    in.advance(fixed_date_time_size);
+  } else {
+    date_time = read_relaxed_date_time(in);
+  }
   if (!date_time) return std::nullopt;
   const DateTime& t = *date_time;
 

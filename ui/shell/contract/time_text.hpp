@@ -15,7 +15,9 @@ namespace larkspire::contract {
 // ":" and white space between the offset's hours and minutes; and white space
 // before each number, each "-" and ":", before the offset and after it. Only
 // the first nine fraction digits count (truncated). Second 60 is a leap second.
-// A signed year, an impossible date, or a missing offset fails.
+// A signed year, an impossible date, or a missing offset fails. The one
+// reader of every time field: the spelling endpoints write (digits by position
+// up to the seconds) is read without the relaxations' scanning.
 std::optional<Time> parse_time_text(std::string_view text);
 
 } // namespace larkspire::contract

@@ -16,7 +16,6 @@
 // reads a whole body: one value with only whitespace around it. Any failure
 // is the one outcome "unreadable": false / std::nullopt, with nothing kept.
 
-#include "contract/calendar.hpp"
 #include "contract/enumerations.hpp"
 #include "contract/json_cursor.hpp"
 #include "contract/record_fields.hpp"
@@ -66,53 +65,6 @@ template <class T>
 struct is_vector : std::false_type {};
 template <class T, class A>
 struct is_vector<std::vector<T, A>> : std::true_type {};
-// The spelling endpoints write, "YYYY-MM-DDTHH:MM:SS" with up to nine
-// fraction digits and "Z", read by position without parse_time_text's
-// relaxations. None for every other text, a leap second and an impossible
-// date or time, which parse_time_text then decides.
-inline std::optional<Time> read_canonical_time(std::string_view text) noexcept {
-  constexpr std::size_t shape_size = 19; // "YYYY-MM-DDTHH:MM:SS"
-  if (text.size() < shape_size + 1) return std::nullopt;
-  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
-    return std::nullopt;
-  }
-  // A digit's value, or a value above 9 for any other byte.
-  const auto digit = [&](std::size_t i) {
-    return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
-  };
-  const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
-  const unsigned mo0 = digit(5), mo1 = digit(6), d0 = digit(8), d1 = digit(9);
-  const unsigned h0 = digit(11), h1 = digit(12), mi0 = digit(14), mi1 = digit(15);
-  const unsigned s0 = digit(17), s1 = digit(18);
-  const bool all_digits = (y0 <= 9) & (y1 <= 9) & (y2 <= 9) & (y3 <= 9) & (mo0 <= 9) & (mo1 <= 9) &
-                          (d0 <= 9) & (d1 <= 9) & (h0 <= 9) & (h1 <= 9) & (mi0 <= 9) & (mi1 <= 9) &
-                          (s0 <= 9) & (s1 <= 9);
-  if (!all_digits) return std::nullopt;
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  const unsigned year = y0 * 1000 + y1 * 100 + y2 * 10 + y3;
-  const unsigned month = mo0 * 10 + mo1, day = d0 * 10 + d1;
-  const unsigned hour = h0 * 10 + h1, minute = mi0 * 10 + mi1, second = s0 * 10 + s1;
-  std::size_t next = shape_size;
-  std::uint32_t nanoseconds = 0;
-  if (text[next] == '.') {
-    const std::size_t first = ++next;
-    while (next < text.size() && is_digit(text[next]) && next - first < 9) {
-      nanoseconds = nanoseconds * 10 + static_cast<std::uint32_t>(text[next] - '0');
-      ++next;
-    }
-    if (next == first) return std::nullopt;
-    for (std::size_t digits = next - first; digits < 9; ++digits)
-      nanoseconds *= 10;
-  }
-  if (next + 1 != text.size() || text[next] != 'Z') return std::nullopt;
-  if (!is_valid_civil_date(year, month, day) || hour > 23 || minute > 59 || second > 59) {
-    return std::nullopt;
-  }
-  return Time{days_from_civil(year, month, day) * 86400 + static_cast<std::int64_t>(hour) * 3600 +
-                  static_cast<std::int64_t>(minute) * 60 + second,
-              nanoseconds, false};
-}
-
 } // namespace detail
 
 // The variant of a decoded word: byte for byte, case-sensitive. A lenient
@@ -335,8 +287,7 @@ bool read_value(Cursor& cursor, T& out) {
     if (!text) return false;
     std::optional<T> value;
     if constexpr (std::is_same_v<T, Time>) {
-      value = detail::read_canonical_time(*text);
-      if (!value) value = parse_time_text(*text);
+      value = parse_time_text(*text);
     } else {
       value = parse_uuid_text(*text);
     }

@@ -45,6 +45,8 @@ endif()
 
 add_test(NAME host_embed_page COMMAND Python3::Interpreter ${app_test_dir}/embed_page_test.py)
 set_tests_properties(host_embed_page PROPERTIES LABELS unit)
+add_test(NAME host_app_icon COMMAND Python3::Interpreter ${app_test_dir}/app_icon_test.py)
+set_tests_properties(host_app_icon PROPERTIES LABELS unit)
 
 # The commands' endpoint over the pipes.
 if(TARGET larkspire_endpoint)
@@ -66,6 +68,13 @@ if(TARGET larkspire_page_files AND TARGET larkspire_host_pipe_endpoint)
     ${CMAKE_CURRENT_LIST_DIR}/run_desktop.cpp)
   target_link_libraries(larkspire_host_desktop PUBLIC larkspire_host_pipe_endpoint
                         larkspire_page_files larkspire_platform_desktop)
+
+  add_executable(larkspire_host_context_tests ${app_test_dir}/generated_context_test.cpp)
+  target_link_libraries(larkspire_host_context_tests PRIVATE larkspire_host_desktop
+                        GTest::gtest_main)
+  target_compile_definitions(larkspire_host_context_tests PRIVATE
+    LARKSPIRE_IDENTITY_FILE="${CMAKE_CURRENT_LIST_DIR}/application_identity.json")
+  gtest_discover_tests(larkspire_host_context_tests PROPERTIES LABELS unit)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tray_setup_stub.cpp)
     target_sources(larkspire_host_desktop PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tray_setup_stub.cpp)
   endif()

@@ -18,6 +18,8 @@ import os
 import re
 import sys
 
+import app_icon
+
 HASH = r"[A-Za-z0-9]+"
 EXPECTED = {
     "bundle": re.compile(rf"assets/index-{HASH}\.js"),
@@ -111,47 +113,10 @@ def check_document(text, policy, files):
 
 
 def window_icon():
-    """16 x 16 RGBA: the bracket pair in white on a #1173D4 square with
-    rounded corners, inside a one-pixel transparent border."""
-    side, inset, radius, samples = 16, 1.0, 3.0, 4
-    blue = (0x11, 0x73, 0xD4)
-    # The mark's two paths in their viewBox (23 24 54 52), as rectangles.
-    rects = [(27, 28, 46, 39), (27, 28, 38, 72), (27, 61, 46, 72),
-             (54, 28, 73, 39), (62, 28, 73, 72), (54, 61, 73, 72)]
-    scale = 9.0 / 54.0
-    off_x = (side - 54 * scale) / 2 - 23 * scale
-    off_y = (side - 52 * scale) / 2 - 24 * scale
-
-    def in_square(x, y):
-        lo, hi = inset, side - inset
-        if not (lo <= x <= hi and lo <= y <= hi):
-            return False
-        cx = min(max(x, lo + radius), hi - radius)
-        cy = min(max(y, lo + radius), hi - radius)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
-
-    def in_mark(x, y):
-        mx, my = (x - off_x) / scale, (y - off_y) / scale
-        return any(x0 <= mx <= x1 and y0 <= my <= y1 for x0, y0, x1, y1 in rects)
-
-    out = bytearray()
-    for py in range(side):
-        for px in range(side):
-            square = mark = 0
-            for sy in range(samples):
-                for sx in range(samples):
-                    x = px + (sx + 0.5) / samples
-                    y = py + (sy + 0.5) / samples
-                    if in_square(x, y):
-                        square += 1
-                        mark += in_mark(x, y)
-            total = samples * samples
-            alpha = round(255 * square / total)
-            white = mark / square if square else 0.0
-            out += bytes(round(c + (255 - c) * white) for c in blue) if alpha else b"\0\0\0"
-            out.append(alpha)
-    assert len(out) == 1024
-    return bytes(out)
+    """The default window icon: the application's icon at 16 x 16 (RGBA)."""
+    icon = app_icon.draw(16)
+    assert len(icon) == 1024
+    return icon
 
 
 def cpp_string(text):

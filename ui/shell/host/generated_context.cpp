@@ -15,11 +15,17 @@ platform::AppContext generated_context() {
                     " is not a semantic version");
   }
   return platform::AppContext{
-      generated::product_name,         *version,
-      generated::identifier,           generated::package_name,
-      generated::package_description,  generated::content_security_policy,
-      generated::document_script_hash, generated::page_files,
-      generated::default_window_icon,
+      .product_name = generated::product_name,
+      .version = *version,
+      .identifier = generated::identifier,
+      .package_name = generated::package_name,
+      .package_description = generated::package_description,
+      .frontend_dist = generated::frontend_dist,
+      .installer_icons = generated::installer_icons,
+      .content_security_policy = generated::content_security_policy,
+      .document_script_hash = generated::document_script_hash,
+      .files = generated::page_files,
+      .default_window_icon = generated::default_window_icon,
   };
 }
 

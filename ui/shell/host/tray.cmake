@@ -39,7 +39,8 @@ if(TARGET larkspire_platform_tray)
   target_link_libraries(larkspire_tray_harness PRIVATE larkspire_host_tray larkspire_platform_tray
     PkgConfig::LARKSPIRE_TRAY_HARNESS_DEPS)
   foreach(scenario status_notifier_item watcher_restart notifications plain_notifications
-          refused_notifications no_notification_service xembed)
+          refused_notifications no_notification_service unanswered_notifications
+          capabilities_once xembed)
     add_test(NAME host_tray_e2e_harness_${scenario}
       COMMAND /usr/bin/python3 ${tray_e2e_dir}/run_e2e.py harness_${scenario}
               --harness $<TARGET_FILE:larkspire_tray_harness>)
@@ -83,8 +84,8 @@ if(TARGET larkspire_host_desktop AND TARGET larkspire_host_tray_snapshot
 
   # The real program (ui/shell/src/bin builds it whenever this library exists)
   # against the stand-in endpoint.
-  foreach(scenario lifecycle starting two_instances alerts notifications_refused stall
-                   xembed)
+  foreach(scenario lifecycle starting two_instances alerts notifications_refused
+                   unanswered_notifications stall xembed)
     add_test(NAME host_tray_e2e_program_${scenario}
       COMMAND /usr/bin/python3 ${tray_e2e_dir}/run_e2e.py program_${scenario}
               --program $<TARGET_FILE:larkspire-desktop>

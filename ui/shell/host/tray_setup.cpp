@@ -67,7 +67,7 @@ std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app)
   const std::chrono::nanoseconds start = platform::make_monotonic_clock()->now();
   auto heartbeat = std::make_shared<Heartbeat>(0);
   auto sink = std::make_shared<PostingTraySink>(app, *tray, &log_text);
-  // Initialised here, on the main thread; only the watcher shows alerts.
+  // Only the watcher hands it alerts; they are shown through the main loop.
   std::shared_ptr<platform::Notifier> notifier =
       platform::make_desktop_notifier(application_id, tray_title);
 

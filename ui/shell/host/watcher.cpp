@@ -42,9 +42,11 @@ void Watcher::deliver(const std::vector<Alert>& alerts, std::uint64_t now) {
   }
   for (const Alert* alert : allowed) {
     parts_.log(std::string{"alert "}.append(alert_kind_name(alert->kind)));
-    if (auto shown = parts_.notifier.show(alert->title, alert->body); !shown) {
-      parts_.log("notification refused: " + shown.error());
-    }
+    // Handed over without waiting: a refusal is logged when it comes.
+    parts_.notifier.show(alert->title, alert->body,
+                         [log = parts_.log](const platform::Notifier::Outcome& shown) {
+                           if (!shown) log("notification refused: " + shown.error());
+                         });
   }
 }
 

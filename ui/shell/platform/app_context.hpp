@@ -1,8 +1,8 @@
 #pragma once
 // What the framework needs to know about the application it runs: its
-// identity, the page files it serves from memory, the policy those files are
-// served under and the default window icon. Plain data; the program's values
-// are generated at build time.
+// identity, where its page and installer icons come from, the page files it
+// serves from memory, the policy those files are served under and the default
+// window icon. Plain data; the program's values are generated at build time.
 
 #include <cstdint>
 #include <span>
@@ -35,6 +35,10 @@ struct AppContext {
   std::string_view identifier;
   std::string_view package_name;
   std::string_view package_description;
+  // Where the page's built files come from, relative to the host's sources.
+  std::string_view frontend_dist;
+  // The installer's icon files: paths only, the images are not in the program.
+  std::span<const std::string_view> installer_icons;
   // The policy as the document states it, and the script hash source the
   // framework adds to its script-src when it answers the document.
   std::string_view content_security_policy;

@@ -8,11 +8,11 @@ target_link_libraries(larkspire_platform_worker PUBLIC larkspire_shell_includes 
 # The tray (StatusNotifierItem with a dbusmenu menu, or the XEmbed area) and
 # desktop notifications.
 pkg_check_modules(LARKSPIRE_TRAY_DEPS REQUIRED IMPORTED_TARGET
-  gtk+-3.0 gio-2.0 dbusmenu-glib-0.4 libnotify)
+  gtk+-3.0 gio-2.0 dbusmenu-glib-0.4)
 add_library(larkspire_platform_tray STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/dbusmenu_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_status_icon_tray.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/linux/libnotify_notifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/dbus_notifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/sni_tray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/tray_factory.cpp)
 target_link_libraries(larkspire_platform_tray PUBLIC larkspire_shell_includes

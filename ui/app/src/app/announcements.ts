@@ -1,8 +1,8 @@
 // What the live region says when contact with the service changes. The first
 // state shown is never announced.
+import type { ErrorCode } from '../shared/endpoint-errors';
 import { serviceStateLabel } from '../shared/labels';
 import type { CheckedState } from './reading-state';
-import type { ErrorCode } from './source';
 
 export type AnnouncementKey = { kind: 'snapshot'; service: string } | { kind: 'unreachable'; reason: ErrorCode };
 

@@ -227,12 +227,17 @@ describe('contact announcements', () => {
     saveData = true;
     render(<App source={reads.source} />);
     const seen: string[] = [];
+    const elements: (Element | null)[] = [];
+    const look = () => {
+      seen.push(liveRegion().textContent ?? '');
+      elements.push(liveRegion().firstElementChild);
+    };
     await settle();
-    seen.push(liveRegion().textContent ?? '');
+    look();
     for (let read = 1; read < 9; read += 1) {
       fireEvent.click(within(document.querySelector('.lk-app__bar') as HTMLElement).getByRole('button'));
       await settle();
-      seen.push(liveRegion().textContent ?? '');
+      look();
     }
     expect(reads.times).toHaveLength(9);
     expect(seen).toEqual([
@@ -246,6 +251,16 @@ describe('contact announcements', () => {
       'Service state changed to Running.',
       'Service state changed to Running.',
     ]);
+    // Each new text is a new element in the region (the element added is what
+    // some engines report); a text chosen again leaves the region as it is.
+    expect(elements[0]).toBeNull();
+    for (let step = 1; step < seen.length; step += 1) {
+      expect({ step, replaced: elements[step] !== elements[step - 1] }).toEqual({
+        step,
+        replaced: seen[step] !== seen[step - 1],
+      });
+    }
+    expect(liveRegion().children).toHaveLength(1);
     expect(liveRegion()).toHaveAttribute('role', 'status');
     expect(liveRegion()).toHaveAttribute('aria-live', 'assertive');
     expect(liveRegion()).toHaveAttribute('aria-atomic', 'true');

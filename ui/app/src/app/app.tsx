@@ -10,14 +10,12 @@ import { usePollingChain } from './polling-chain';
 import type { ReadingState } from './reading-state';
 import { sameJson } from './same-json';
 import { useScanFlows } from './scan-flows';
-import type { ErrorCode, Source } from './source';
+import { useScanningQuestion } from './scanning-question';
+import type { Source } from './source';
 
 export interface AppProps {
   source: Source;
 }
-
-/** The scanning question's stored answer: "ok" or the error code. */
-export type Controllable = 'ok' | ErrorCode;
 
 // Everything that outlives a render lives here, outside the error boundary,
 // so a failure to draw never stops the reads.
@@ -28,8 +26,7 @@ export function App({ source }: AppProps) {
   const [clock] = useState(() => createPageClock(Date.now()));
   const consecutiveFailures = useRef(0);
   const { findings, findingsFailure, enterDetections } = useFindingsFlow(source);
-  const [controllable, setControllable] = useState<Controllable | undefined>(undefined);
-  const controllableStored = useRef(false);
+  const { controllable, enterScanning } = useScanningQuestion(source);
   const { scan, startFailure, startScanFlow, cancelScanFlow } = useScanFlows(source);
   const handoff = useCopyHandoff();
 
@@ -64,26 +61,12 @@ export function App({ source }: AppProps) {
 
   usePollingChain(readStatus, consecutiveFailures);
 
-  const storeControllable = useCallback((answer: Controllable) => {
-    controllableStored.current = true;
-    setControllable(answer);
-  }, []);
-
   const enterArea = useCallback(
     (id: string) => {
-      if (id === 'scanning' && !controllableStored.current) {
-        if (source.controllable === undefined) {
-          storeControllable('no-endpoint');
-        } else {
-          void source.controllable().then((answer) => {
-            // The first answer to arrive is kept for the page's life.
-            if (!controllableStored.current) storeControllable(answer.kind === 'ok' ? 'ok' : answer.reason);
-          });
-        }
-      }
+      if (id === 'scanning') enterScanning();
       if (id === 'detection') enterDetections();
     },
-    [source, storeControllable, enterDetections],
+    [enterScanning, enterDetections],
   );
 
   const onRefresh = useCallback(() => void readStatus(), [readStatus]);

@@ -1,6 +1,7 @@
 import { useCallback, useRef, useState } from 'react';
 import type { FindingsResponseBody } from '../contract/page-json';
-import type { ErrorCode, Source } from './source';
+import type { ErrorCode } from '../shared/endpoint-errors';
+import type { Source } from './source';
 
 export interface FindingsFlow {
   /** The answer of the findings read; none until one succeeded. */

@@ -1,5 +1,5 @@
 import type { StatusSnapshot } from '../contract/page-json';
-import type { ErrorCode } from './source';
+import type { ErrorCode } from '../shared/endpoint-errors';
 
 /** What the page last learned from a status read. */
 export type ReadingState = { kind: 'snapshot'; snapshot: StatusSnapshot } | { kind: 'unreachable'; reason: ErrorCode };

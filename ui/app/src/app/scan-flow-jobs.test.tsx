@@ -4,11 +4,12 @@
 import { act, fireEvent, render, renderHook, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { JobStateWord } from '../contract/page-json';
+import type { ErrorCode } from '../shared/endpoint-errors';
 import { calmSnapshot } from '../../tests/fixtures/snapshots';
 import { progressRecord } from '../../tests/fixtures/scan-progress';
 import { App } from './app';
 import { useScanFlows } from './scan-flows';
-import type { ErrorCode, OkAnswer, ProgressAnswer, Source, StartAnswer } from './source';
+import type { OkAnswer, ProgressAnswer, Source, StartAnswer } from './source';
 
 const readTime = 300;
 
@@ -209,6 +210,57 @@ describe('starting', () => {
   });
 });
 
+describe('a refused start while a job is followed', () => {
+  it('keeps the job current: its reads go on 700 ms after each answer and a stop still reaches it', async () => {
+    const s = scriptedSource({
+      progress: { 'job-1': [progress('running', 'job-1', 1), progress('running', 'job-1', 2), progress('running', 'job-1', 3)] },
+      starts: [{ kind: 'started', jobId: 'job-1' }, unreachable('denied')],
+    });
+    const { result } = flows(s.source);
+    begin(() => result.current.startScanFlow(false));
+    await advance(1200); // job-1 read at 100 and 1100
+    begin(() => result.current.startScanFlow(true));
+    await advance(50);
+    // Still shown while the second start is out.
+    expect(result.current.scan).toMatchObject({ job_id: 'job-1', state: 'running' });
+    await advance(2000); // refused at 1300; reads at 2100 and 3100
+    expect(result.current.startFailure).toBe('denied');
+    expect(result.current.scan).toMatchObject({ job_id: 'job-1', state: 'running', examined: 3 });
+    expect(s.times('scanProgress')).toEqual([100, 1100, 2100, 3100]);
+    expect(s.argsOf('scanProgress').every(([job]) => job === 'job-1')).toBe(true);
+    begin(() => result.current.cancelScanFlow());
+    expect(s.argsOf('cancelScan')).toEqual([['job-1']]);
+    await advance(1000);
+    expect(s.times('scanProgress')).toEqual([100, 1100, 2100, 3100, 4100]);
+  });
+
+  it('clears a job that ended while the refused start was out', async () => {
+    const starts: [StartAnswer, number][] = [
+      [{ kind: 'started', jobId: 'job-1' }, 100],
+      [unreachable('refused'), 1000],
+    ];
+    const s = scriptedSource(
+      { progress: { 'job-1': [progress('running'), progress('completed')] } },
+      {
+        startScan: () => {
+          const [answer, ms] = starts.shift()!;
+          return later(answer, ms);
+        },
+      },
+    );
+    const { result } = flows(s.source);
+    begin(() => result.current.startScanFlow(false));
+    await advance(500); // job-1 running at 400; its next read at 1100 answers completed at 1400
+    begin(() => result.current.startScanFlow(false));
+    await advance(600);
+    expect(result.current.scan?.state).toBe('running');
+    await advance(2000); // completed at 1400, refused at 1500
+    expect(result.current.scan).toBeUndefined();
+    expect(result.current.startFailure).toBe('refused');
+    expect(s.times('scanProgress')).toEqual([100, 1100]);
+  });
+});
+
 describe('two jobs', () => {
   it('a second start ends the first chain at its next answer; only the second job is shown', async () => {
     const s = scriptedSource({
@@ -289,6 +341,14 @@ describe('the panel through App', () => {
     within(screen.getByRole('navigation', { name: 'Areas' })).getByRole('button', { name: new RegExp(`^${name}`) });
   const job = () => screen.queryByText('Job', { selector: 'dt' })?.nextElementSibling?.textContent ?? null;
   const stop = () => screen.queryByRole('button', { name: 'Ask it to stop' });
+  // The page shown, the Scanning area entered, "Scan a file" pressed.
+  async function scanAFile(source: Source) {
+    render(<App source={source} />);
+    await advance(0);
+    fireEvent.click(navButton('Scanning'));
+    await advance(100);
+    fireEvent.click(screen.getByRole('button', { name: 'Scan a file' }));
+  }
 
   beforeEach(() => {
     // Data saver holds the status chain at its first read, out of the way.
@@ -302,11 +362,7 @@ describe('the panel through App', () => {
     const s = scriptedSource({
       progress: { 'job-1': [progress('queued'), progress('running'), progress('running'), progress('cancelled')] },
     });
-    render(<App source={s.source} />);
-    await advance(0);
-    fireEvent.click(navButton('Scanning'));
-    await advance(100);
-    fireEvent.click(screen.getByRole('button', { name: 'Scan a file' }));
+    await scanAFile(s.source);
     await advance(400); // start at 100, first read answers at 400
     expect(job()).toBe('Waiting to start');
     expect(stop()).toBeNull();
@@ -326,16 +382,32 @@ describe('the panel through App', () => {
     expect(s.argsOf('cancelScan')).toEqual([['job-1']]);
   });
 
+  it('a refused start beside a running job keeps its record and "Ask it to stop", with the refusal told', async () => {
+    const s = scriptedSource({
+      progress: { 'job-1': [progress('running', 'job-1', 4), progress('running', 'job-1', 7), progress('completed', 'job-1', 9)] },
+      starts: [{ kind: 'started', jobId: 'job-1' }, unreachable('refused')],
+    });
+    await scanAFile(s.source);
+    await advance(500); // start at 100, first read answers at 400
+    expect(job()).toBe('Looking now');
+    fireEvent.click(screen.getByRole('button', { name: 'Scan a folder' }));
+    await advance(200);
+    expect(job()).toBe('Looking now');
+    expect(stop()).not.toBeNull();
+    expect(document.querySelector('#lk-pane p.lk-note--attention')).toHaveTextContent(/^The scan did not start — /);
+    fireEvent.click(stop()!);
+    await advance(3000);
+    expect(s.argsOf('cancelScan')).toEqual([['job-1']]);
+    expect(job()).toBe('Finished — everything asked for was examined');
+    expect(screen.getByText('Examined', { selector: 'dt' }).nextElementSibling).toHaveTextContent('9');
+  });
+
   it('a failed start replaces the earlier result with the meaning of its code', async () => {
     const s = scriptedSource({
       progress: { 'job-1': [progress('completed')] },
       starts: [{ kind: 'started', jobId: 'job-1' }, unreachable('denied')],
     });
-    render(<App source={s.source} />);
-    await advance(0);
-    fireEvent.click(navButton('Scanning'));
-    await advance(100);
-    fireEvent.click(screen.getByRole('button', { name: 'Scan a file' }));
+    await scanAFile(s.source);
     await advance(1000);
     expect(job()).toBe('Finished — everything asked for was examined');
     fireEvent.click(screen.getByRole('button', { name: 'Scan a folder' }));

@@ -1,6 +1,7 @@
 import { useCallback, useRef, useState } from 'react';
 import type { ScanProgressBody } from '../contract/page-json';
-import type { ErrorCode, Source } from './source';
+import type { ErrorCode } from '../shared/endpoint-errors';
+import type { Source } from './source';
 
 /** The wait between a progress answer and the next progress read. */
 export const scanProgressInterval = 700;
@@ -25,7 +26,16 @@ export function useScanFlows(source: Source): ScanFlows {
   const [scan, setScan] = useState<ScanProgressBody | undefined>(undefined);
   const [startFailure, setStartFailure] = useState<ErrorCode | undefined>(undefined);
   const currentJobId = useRef<string | undefined>(undefined);
+  // Whether the current job's last record said queued or running.
+  const currentJobFollowed = useRef(false);
   const latestStart = useRef(0);
+
+  // Its chain stops at its next answer, and its record no longer shows.
+  const forgetCurrentJob = useCallback(() => {
+    currentJobId.current = undefined;
+    currentJobFollowed.current = false;
+    setScan(undefined);
+  }, []);
 
   // One read at once, and the next one 700 ms after each answer while the job
   // is queued or running: a one-shot timer, so a chain never has two reads out.
@@ -40,8 +50,9 @@ export function useScanFlows(source: Source): ScanFlows {
         if (answer.kind !== 'progress') return;
         const record = answer.progress;
         if (record.job_id !== jobId || jobId !== currentJobId.current) return;
+        currentJobFollowed.current = followed(record.state);
         setScan(record);
-        if (followed(record.state)) setTimeout(() => void step(), scanProgressInterval);
+        if (currentJobFollowed.current) setTimeout(() => void step(), scanProgressInterval);
       };
       return step();
     },
@@ -54,23 +65,25 @@ export function useScanFlows(source: Source): ScanFlows {
       if (pickScanTarget === undefined || startScan === undefined) return;
       const path = await pickScanTarget(directory);
       if (path === undefined) return;
-      // A new target: the earlier job's record no longer answers for what is
-      // shown, and its chain stops at its next answer.
       const start = ++latestStart.current;
-      currentJobId.current = undefined;
-      setScan(undefined);
       setStartFailure(undefined);
+      // A job that has ended no longer answers for the new target. One that
+      // is still queued or running stays current until another is accepted.
+      if (!currentJobFollowed.current) forgetCurrentJob();
       const answer = await startScan(path, directory);
       // Only the last start that was sent decides what the panel follows.
       if (start !== latestStart.current) return;
       if (answer.kind !== 'started') {
+        // The job may have ended while the start was out.
+        if (!currentJobFollowed.current) forgetCurrentJob();
         setStartFailure(answer.reason);
         return;
       }
+      forgetCurrentJob();
       currentJobId.current = answer.jobId;
       await pollScanProgress(answer.jobId);
     },
-    [source, pollScanProgress],
+    [source, pollScanProgress, forgetCurrentJob],
   );
 
   const cancelScanFlow = useCallback(async () => {

@@ -6,13 +6,10 @@ import type {
   ScanProgressBody,
   StatusSnapshot,
 } from '../contract/page-json';
+import type { ErrorCode } from '../shared/endpoint-errors';
 
 /** The contract version this page speaks. */
 export const contractVersion = '1.7';
-
-export const errorCodes = ['no-endpoint', 'refused', 'denied', 'incompatible', 'unidentified'] as const;
-
-export type ErrorCode = (typeof errorCodes)[number];
 
 export interface Unreachable {
   kind: 'unreachable';

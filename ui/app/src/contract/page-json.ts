@@ -227,7 +227,12 @@ export interface ContentFetchStatus {
   last_outcome?: FetchOutcomeWord;
 }
 
-/** The status snapshot as the page receives it from `getStatusSnapshot()`. */
+/**
+ * The status snapshot as the page receives it from `getStatusSnapshot()`.
+ * Only `content`, `loss` and the optional fields within the sections are ever
+ * left out: a section the endpoint did not send among `identity`, `network`,
+ * `detection`, `store` and `projection` arrives filled in with zeros.
+ */
 export interface StatusSnapshot {
   agent: AgentIdentity;
   capabilities: CapabilityManifest;
@@ -248,6 +253,13 @@ export interface StatusSnapshot {
   spool: SpoolStatus;
   store: StoreStatus;
 }
+
+/**
+ * What a view reads when it draws even without the members K, for instance a
+ * snapshot section, whose figures it then shows as Unavailable. Any `T` is
+ * one; inside the view the compiler asks for a guard on each of K.
+ */
+export type MaybeWithout<T, K extends keyof T> = Omit<T, K> & Partial<Pick<T, K>>;
 
 export interface ExplanationStep {
   field?: string;

@@ -1,9 +1,8 @@
-import type { ErrorCode } from '../app/source';
+import { errorTextOf, type ErrorCode } from '../shared/endpoint-errors';
 import { Field } from '../shared/field';
 import { FieldList } from '../shared/field-list';
 import { Section } from '../shared/section';
 import { StatusMark } from '../shared/status-mark';
-import { errorTexts } from './error-texts';
 
 export interface UnreachableViewProps {
   reason: ErrorCode;
@@ -13,7 +12,7 @@ export interface UnreachableViewProps {
 // Stands in for every area while nothing can be read: no figure is drawn,
 // since none was received.
 export function UnreachableView({ reason, detail }: UnreachableViewProps) {
-  const texts = errorTexts[reason] ?? errorTexts.refused;
+  const texts = errorTextOf(reason);
   return (
     <Section title="Status" level={2}>
       <p className="lk-headline">

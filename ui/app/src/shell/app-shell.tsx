@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import type { FindingsResponseBody, ScanProgressBody } from '../contract/page-json';
-import type { ErrorCode } from '../app/source';
+import type { ErrorCode } from '../shared/endpoint-errors';
 import type { CopyHandoff } from '../areas/support/handoff-labels';
 import { announcementOf, contactAnnouncement, type AnnouncementKey } from '../app/announcements';
 import { applyContractCheck } from '../app/contract-check';
@@ -40,12 +40,12 @@ export function AppShell(props: AppShellProps) {
   const previousKey = useRef<AnnouncementKey | undefined>(undefined);
   const previousArea = useRef<string | undefined>(undefined);
   const pane = useRef<HTMLElement>(null);
-  const paneTabIndex = usePaneTabIndex(pane);
 
   const checked = applyContractCheck(state);
   // While nothing readable is held every capability area counts as not reported.
   const areas = areaList(checked.kind === 'snapshot' ? checked.snapshot : undefined);
   const current = findArea(areas, currentId) ?? (areas[0] as Area);
+  const paneTabIndex = usePaneTabIndex(pane, current.id);
 
   useEffect(() => {
     onAreaChange?.(current.id);
@@ -94,8 +94,11 @@ export function AppShell(props: AppShellProps) {
 
   return (
     <div className="lk-app">
+      {/* Each new text comes as a new paragraph: WebKitGTK reports a live
+          region when a block is added to it, not when its text changes (an
+          inline element counts as text). */}
       <div className="lk-app__live" role="status" aria-live="assertive" aria-atomic="true">
-        {announcement}
+        {announcement === '' ? null : <p key={announcement}>{announcement}</p>}
       </div>
       <a className="lk-app__skip" href="#lk-pane">
         Skip to content
@@ -103,7 +106,18 @@ export function AppShell(props: AppShellProps) {
       <TopBar onRefresh={props.onRefresh} reading={props.reading} />
       <div className="lk-app__body">
         <AreaNav areas={areas} current={current.id} onChoose={setCurrentId} />
-        <main id="lk-pane" className="lk-app__pane" tabIndex={paneTabIndex} aria-label={current.label} ref={pane}>
+        {/* Each area gets a pane element of its own, so it opens at its top
+            and is announced by its own name: a screen reader keeps the name
+            it has read for an element, and WebKitGTK reports no change of
+            aria-label, so a reused pane would be read as the previous area. */}
+        <main
+          key={current.id}
+          id="lk-pane"
+          className="lk-app__pane"
+          tabIndex={paneTabIndex}
+          aria-label={current.label}
+          ref={pane}
+        >
           <PaneContent state={checked} area={current} options={options} />
         </main>
       </div>

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useState, type RefObject } from 'react';
+import { useLayoutEffect, useRef, useState, type RefObject } from 'react';
 
 // Whatever the keyboard can reach with Tab inside the pane.
 const tabStops = [
@@ -28,21 +28,56 @@ function measure(pane: HTMLElement): PaneTabIndex {
   return paneTabIndex(pane.scrollHeight > pane.clientHeight, pane.querySelector(tabStops) !== null);
 }
 
+interface SizeWatch {
+  observer: ResizeObserver;
+  children: Set<Element>;
+}
+
+// The pane's children change with the area; those that left are let go.
+function watchChildren(watch: SizeWatch, pane: HTMLElement): void {
+  const now = new Set(pane.children);
+  for (const child of watch.children) {
+    if (!now.has(child)) {
+      watch.observer.unobserve(child);
+      watch.children.delete(child);
+    }
+  }
+  for (const child of now) {
+    if (!watch.children.has(child)) {
+      watch.observer.observe(child);
+      watch.children.add(child);
+    }
+  }
+}
+
 /**
  * Measured after every render (each status read renders again) and whenever
  * the pane or its content changes size (a resized window, fonts arriving).
+ * The size observer is built once for each pane element; `paneKey` names the
+ * element, so a new key stands for a new one.
  */
-export function usePaneTabIndex(pane: RefObject<HTMLElement | null>): PaneTabIndex {
+export function usePaneTabIndex(pane: RefObject<HTMLElement | null>, paneKey: string): PaneTabIndex {
   const [tabIndex, setTabIndex] = useState<PaneTabIndex>(-1);
+  const watch = useRef<SizeWatch | undefined>(undefined);
+
   useLayoutEffect(() => {
     const element = pane.current;
-    if (element === null) return undefined;
-    setTabIndex(measure(element));
-    if (typeof ResizeObserver === 'undefined') return undefined;
+    if (element === null || typeof ResizeObserver === 'undefined') return undefined;
     const observer = new ResizeObserver(() => setTabIndex(measure(element)));
     observer.observe(element);
-    for (const child of element.children) observer.observe(child);
-    return () => observer.disconnect();
+    watch.current = { observer, children: new Set() };
+    return () => {
+      observer.disconnect();
+      watch.current = undefined;
+    };
+  }, [pane, paneKey]);
+
+  useLayoutEffect(() => {
+    const element = pane.current;
+    if (element === null) return;
+    setTabIndex(measure(element));
+    if (watch.current !== undefined) watchChildren(watch.current, element);
   });
+
   return tabIndex;
 }

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import type { FindingsResponseBody, ScanProgressBody, StatusSnapshot } from '../contract/page-json';
-import type { ErrorCode } from '../app/source';
+import type { ErrorCode } from '../shared/endpoint-errors';
 import type { Now } from '../shared/page-clock';
 import type { Theme } from '../theme/theme';
 import type { CopyHandoff } from '../areas/support/handoff-labels';

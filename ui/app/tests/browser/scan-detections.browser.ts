@@ -1,7 +1,8 @@
 // The Scanning panel and the Detections area in a real browser: the panel in
-// each job state and after a failed start, following a job through the
-// bridge, Detections with a rich findings list, a failed findings read asked
-// again, and a list of 10 000 findings; axe-core clean and screenshots.
+// each job state and after a failed start (beside a finished job and beside a
+// running one), following a job through the bridge, Detections with a rich
+// findings list, a failed findings read asked again, and a list of 10 000
+// findings; axe-core clean and screenshots.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import calm from '../fixtures/calm-snapshot.json';
 import rich from '../fixtures/rich-snapshot.json';
@@ -113,6 +114,32 @@ describe('the Scanning panel', () => {
     await pane(view).getByText(/^The scan did not start/).waitFor();
     expect(await jobField(view).count()).toBe(0);
     await clean(view, 'scanning-start-failed');
+    await view.context.close();
+  });
+
+  it('a refused start beside a running job keeps following it, with its stop', async () => {
+    const view = await openWith(
+      {
+        startScan: [started, { reject: 'denied' }],
+        scanProgress: { value: progressRecord('running', { examined: 12 }) },
+      },
+      { clock: 'real' },
+    );
+    await goTo(view, 'Scanning');
+    await pane(view).getByRole('button', { name: 'Scan a file' }).click();
+    await expect.poll(() => jobField(view).textContent()).toBe('Looking now');
+    await pane(view).getByRole('button', { name: 'Scan a folder' }).click();
+    await pane(view).getByText(/^The scan did not start/).waitFor();
+    expect(await jobField(view).textContent()).toBe('Looking now');
+    const reads = async () => (await view.calls()).filter((call) => call.method === 'scanProgress');
+    const readsAtRefusal = (await reads()).length;
+    await expect.poll(async () => (await reads()).length, { timeout: 10_000 }).toBeGreaterThan(readsAtRefusal + 1);
+    expect(new Set((await reads()).map((call) => call.args?.jobId))).toEqual(new Set(['job-1']));
+    await clean(view, 'scanning-refused-beside-running');
+    await pane(view).getByRole('button', { name: 'Ask it to stop' }).click();
+    await expect
+      .poll(async () => (await view.calls()).filter((call) => call.method === 'cancelScan').map((call) => call.args))
+      .toEqual([{ jobId: 'job-1' }]);
     await view.context.close();
   });
 

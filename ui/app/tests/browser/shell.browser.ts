@@ -59,6 +59,42 @@ describe('a bridge that answers', () => {
     await view.context.close();
   });
 
+  it('shows each chosen area from its top, by the navigation or a tile; a status read keeps the position', async () => {
+    const view = await session.open({ answers: { getStatusSnapshot: { value: richSnapshot } } });
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    await view.page.evaluate(() => document.fonts.ready.then(() => undefined));
+    const scrollTop = () => pane(view).evaluate((el) => el.scrollTop);
+    const scrollDown = () => pane(view).evaluate((el) => {
+      el.scrollTop = el.scrollHeight;
+      return el.scrollTop;
+    });
+
+    const scrolled = await scrollDown();
+    expect(scrolled).toBeGreaterThan(0);
+    // A read renders the pane again with a new clock; the reader stays where they were.
+    const reads = await snapshotReads(view);
+    await expect.poll(() => snapshotReads(view), { timeout: 10_000 }).toBeGreaterThan(reads + 1);
+    expect(await scrollTop()).toBe(scrolled);
+
+    await navItem(view, 'Monitoring').click();
+    await pane(view).getByRole('heading', { level: 2, name: 'Sensors' }).waitFor();
+    expect(await scrollTop()).toBe(0);
+    await expect.poll(() => view.page.evaluate(() => document.activeElement?.id)).toBe('lk-pane');
+    expect(await scrollDown()).toBeGreaterThan(0);
+
+    await navItem(view, 'Overview').click();
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    expect(await scrollTop()).toBe(0);
+    expect(await scrollDown()).toBeGreaterThan(0);
+    // Activated where it stands, without scrolling it into view first.
+    await pane(view).locator('.lk-tile', { hasText: /^Reporting/ }).dispatchEvent('click');
+    await pane(view).getByRole('heading', { level: 2, name: 'Sent from your computer' }).waitFor();
+    expect(await scrollTop()).toBe(0);
+    await expect.poll(() => view.page.evaluate(() => document.activeElement?.id)).toBe('lk-pane');
+    expect(view.errors).toEqual([]);
+    await view.context.close();
+  });
+
   it('reaches the skip link with the first Tab, and the pane through it', async () => {
     const view = await session.open();
     await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();

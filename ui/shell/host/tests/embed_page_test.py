@@ -56,7 +56,15 @@ class EmbedPage(unittest.TestCase):
                             ("/assets/inter-variable-latin-q1w2e3.woff2", "font/woff2"),
                             ("/assets/dm-sans-700-latin-r4t5y6.woff2", "font/woff2")]:
             self.assertIn(f'"{path}", "{ctype}"', text)
-        self.assertIn('version_text = "0.1.0"', text)
+        # Every value of the identity reaches the context, the page's location
+        # and the installer icons' paths among them.
+        for line in ['product_name = "Larkspire"', 'version_text = "0.1.0"',
+                     'identifier = "com.larkspire.desktop"', 'package_name = "larkspire-desktop"',
+                     'package_description = "The host LarkspireDesktop\'s renderer runs inside"',
+                     'frontend_dist = "../app/dist"',
+                     'installer_icons = {"icons/32x32.png", "icons/128x128.png", '
+                     '"icons/128x128@2x.png", "icons/icon.ico", "icons/icon.png"}']:
+            self.assertIn(line, text)
 
     def test_broken_builds_fail_with_a_reason(self):
         cases = [

@@ -57,15 +57,24 @@ struct Shown {
   friend bool operator==(const Shown&, const Shown&) = default;
 };
 
+// Answers every notification at once, as shown or with the refusal text, or
+// with `hold` keeps the answers for the test to give later.
 class RecordingNotifier final : public platform::Notifier {
 public:
-  std::expected<void, std::string> show(std::string_view title, std::string_view body) override {
+  void show(std::string_view title, std::string_view body, OnOutcome on_outcome) override {
     shown.push_back({std::string{title}, std::string{body}});
-    if (refuse) return std::unexpected(*refuse);
-    return {};
+    if (hold) {
+      held.push_back(std::move(on_outcome));
+    } else if (refuse) {
+      on_outcome(std::unexpected(*refuse));
+    } else {
+      on_outcome({});
+    }
   }
   std::vector<Shown> shown;
   std::optional<std::string> refuse;
+  bool hold = false;
+  std::vector<OnOutcome> held;
 };
 
 struct LogRecorder {

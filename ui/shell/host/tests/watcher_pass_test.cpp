@@ -180,6 +180,23 @@ TEST(WatcherPass, RefusedNotificationIsLoggedAndTheRestStillDelivered) {
                                       "notification refused: no notification service"}));
 }
 
+TEST(WatcherPass, NotificationsAreHandedOverAndARefusalIsLoggedWhenItComes) {
+  Rig rig;
+  rig.notifier.hold = true;
+  rig.run({healthy(0, 0), lost(), healthy(0, 0)});
+  // Neither pass waited for its notification to be answered.
+  EXPECT_EQ(rig.titles(), (std::vector<std::string>{"Larkspire is not answering",
+                                                    "Larkspire is answering again"}));
+  EXPECT_EQ(rig.tray.updates.size(), 3u);
+  ASSERT_EQ(rig.notifier.held.size(), 2u);
+  rig.notifier.held[1]({});
+  rig.notifier.held[0](std::unexpected(std::string{"the service did not answer"}));
+  EXPECT_EQ(rig.log.lines,
+            (std::vector<std::string>{"tray Observing", "tray Unreachable", "alert ContactLost",
+                                      "tray Observing", "alert ContactRestored",
+                                      "notification refused: the service did not answer"}));
+}
+
 TEST(WatcherPass, LoopSleepsFiveSecondsAfterEachPass) {
   struct CountingSleeper final : platform::Sleeper {
     std::vector<std::chrono::milliseconds> sleeps;

@@ -51,7 +51,7 @@ private:
 
 class NullNotifier final : public platform::Notifier {
 public:
-  std::expected<void, std::string> show(std::string_view, std::string_view) override { return {}; }
+  void show(std::string_view, std::string_view, OnOutcome) override {}
 };
 
 // Stands in for posting to the main thread: both workers hand updates here.

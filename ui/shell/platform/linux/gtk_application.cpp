@@ -28,6 +28,10 @@ public:
     if (!g_application_id_is_valid(id.c_str())) {
       return std::unexpected("the application identifier " + id + " is not valid");
     }
+    // The windows' class (both parts of WM_CLASS) is the application
+    // identifier, so the desktop matches the running window to the installed
+    // desktop entry of that name, whatever the executable is called.
+    g_set_prgname(id.c_str());
     // Two instances run side by side: no single-instance rule.
     application_ = gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE);
     g_set_application_name(std::string(context_.product_name).c_str());
@@ -64,6 +68,7 @@ public:
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
 
+    g_signal_connect(application_, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(application_, "window-removed", G_CALLBACK(on_window_removed), this);
     return {};
@@ -159,6 +164,13 @@ private:
     emit(last);
     ended_ = true;
     g_application_quit(G_APPLICATION(application_));
+  }
+
+  // Runs after GTK's own start-up, which sets the class from the program name
+  // with its first letter in upper case.
+  static void on_startup(GApplication*, gpointer data) {
+    auto* app = static_cast<DesktopApp*>(data);
+    gdk_set_program_class(std::string(app->context_.identifier).c_str());
   }
 
   static void on_activate(GApplication* application, gpointer data) {

@@ -6,6 +6,7 @@ inside a private session; the tray host and the notification service are the
 test doubles of the tray's own end-to-end runs.
 """
 import argparse
+import datetime
 import json
 import os
 import re
@@ -20,6 +21,7 @@ sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "test
 
 from e2e_support import (RUN_DIR, Bus, Failure, Process, Run, close_window,  # noqa: E402
                          expect, pixel_argb, run_scenario, wait_for)
+from gi.repository import GLib  # noqa: E402
 
 PIPES = os.environ.get("LARKSPIRE_PIPE_DIR", "/tmp")
 # WebKit's first start on a busy machine is slow; every wait is for something
@@ -456,17 +458,14 @@ def page_areas(run):
         item = next(i for i in page.nav() if i["label"] == label)
         expect(0 <= item["x"] < width and 0 <= item["y"] < height,
                f"{label} is drawn outside the window at {item}")
-        subprocess.run(["xdotool", "mousemove", "--window", window, str(item["x"]),
-                        str(item["y"]), "click", "1"], check=True)
+        page.choose(window, label)
         page.wait_pane(label, times=2 if label == "Overview" else 1)
         wait_for(f"{label} marked current",
                  lambda: any(i["label"] == label and i["current"] for i in page.nav()))
         screenshot(run, window, f"area-{number + 1:02d}-{label.lower()}")
 
     # Somewhere else, then closed and reopened: the new page starts at Overview.
-    about = next(i for i in page.nav() if i["label"] == "About")
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(about["x"]),
-                    str(about["y"]), "click", "1"], check=True)
+    page.choose(window, "About")
     page.wait_pane("About", times=2)
     desktop.close_window()
     desktop.click("Open Larkspire")
@@ -474,6 +473,53 @@ def page_areas(run):
     page.wait_pane("Overview", times=3)
     expect(desktop.windows() == 2, "one window made again")
     desktop.quit()
+
+
+def installed(run):
+    """The installed program: it reads the endpoint, its window's class is the installed
+    desktop entry's StartupWMClass, and its notification names that entry."""
+    entries = run.args.desktop_entries
+    expect(entries, "the installed scenario needs --desktop-entries (the installed entries)")
+    standin = run.args.standin
+    endpoint = run.keep(Endpoint(standin, [serve(snapshot(standin)),
+                                           serve(snapshot(standin, findings=1))]))
+    desktop = Desktop(run, run.doubles("--no-markup"))
+    desktop.wait_log("tray Observing")
+    window = desktop.window()
+    desktop.wait_log("get_status_snapshot -> ok", timeout=WINDOW_DEADLINE)
+
+    endpoint.next()
+    desktop.wait_notifications([
+        ("A rule found something", "1 new rule finding on this endpoint." + TAIL)])
+    name = desktop.doubles.events("notify")[0]["hints"].get("desktop-entry")
+    path = os.path.join(entries, f"{name}.desktop")
+    expect(os.path.isfile(path), f"the notification names the desktop entry {name!r}, "
+           f"which is not installed in {entries}")
+    startup = desktop_entry(path).get("StartupWMClass")
+    expect(window_class(window) == [startup, startup],
+           f"the window's class is {window_class(window)}, the entry's {startup!r}")
+    desktop.quit()
+
+
+def desktop_entry(path):
+    """The keys of a desktop entry's main group."""
+    keys, group = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                keys[key.strip()] = value.strip()
+    return keys
+
+
+def window_class(window):
+    """Both parts of the window's WM_CLASS, instance and class."""
+    out = subprocess.run(["xprop", "-id", window, "WM_CLASS"], capture_output=True,
+                         text=True).stdout
+    return re.findall(r'"([^"]*)"', out)
 
 
 class Page:
@@ -499,10 +545,212 @@ class Page:
         wait_for(f"the pane named {label!r}",
                  lambda: self.reports("pane").count(label) >= times, WINDOW_DEADLINE)
 
+    def choose(self, window, label):
+        """A click on the navigation item of that label, in the real window."""
+        item = next(i for i in self.nav() if i["label"] == label)
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(item["x"]),
+                        str(item["y"]), "click", "1"], check=True)
+
+
+# ---- the screen reader -----------------------------------------------------
+
+LOST = "Contact with the Larkspire service was lost. Protection status cannot be determined."
+RESTORED = "Contact with the Larkspire service was restored."
+# The focus ring's colour in the light and the dark palette.
+FOCUS_RING = {"Light": (17, 115, 212), "Dark": (90, 169, 240)}
+FRAME_LIMIT = 1 << 20
+
+
+class ScreenReader:
+    """screen_reader.py on the session's accessibility bus: what it has heard.
+    Started before the program, as a screen reader is: the web process tells
+    its events only to listeners that were registered when it started."""
+
+    def __init__(self, run):
+        self.process = run.keep(Process("screen reader", [
+            "/usr/bin/python3", os.path.join(HERE, "screen_reader.py")], stdin=True))
+
+    def read(self, desktop):
+        """Reads that program; returns once it has found the page and walked the tree."""
+        self.process.send(f"read {desktop.process.popen.pid}")
+        self.wait("ready", timeout=WINDOW_DEADLINE)
+
+    def heard(self):
+        return [json.loads(line) for line in self.process.stdout_lines() if line.startswith("{")]
+
+    def wait(self, event, matches=lambda heard: True, after=0, timeout=PASS_DEADLINE):
+        """The first thing of that kind heard after the first `after` ones that matches."""
+        def found():
+            return next((h for h in self.heard()[after:] if h["event"] == event and matches(h)),
+                        None)
+        try:
+            return wait_for(f"the screen reader to hear {event}", found, timeout)
+        except Failure:
+            raise Failure(f"the screen reader never heard the {event} looked for; it heard "
+                          f"{self.heard()[after:][-20:]}") from None
+
+    def focus_after(self, act, matches):
+        """What took the focus, matching, after act() was done."""
+        before = len(self.heard())
+        act()
+        return self.wait("focus", matches, after=before)
+
+    def ask(self, command, event):
+        before = len(self.heard())
+        self.process.send(command)
+        return self.wait(event, after=before)
+
+    def stop(self):
+        self.process.stop()
+
+
+def start_accessibility_bus(run):
+    """The session's accessibility bus, as a desktop session starts it."""
+    run.keep(Process("accessibility bus", ["/usr/libexec/at-spi-bus-launcher",
+                                           "--launch-immediately"]))
+    bus = Bus()
+    wait_for("the accessibility bus", lambda: bus.call(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        GLib.Variant("(s)", ("org.a11y.Bus",)), "(b)")[0])
+
+
+def long_findings(count):
+    """A findings answer of count findings, each with its explanation and technique."""
+    now = datetime.datetime.now(datetime.timezone.utc)
+    findings = []
+    for number in range(1, count + 1):
+        observed = now - datetime.timedelta(minutes=7 * number)
+        findings.append({
+            "schema_version": "1.2", "finding_id": f"f-{number:04d}",
+            "finding_code": f"FINDING_{number:04d}", "rule_id": f"r-{number}", "rule_revision": 3,
+            "rule_content_hash": "sha256:%016x" % number,
+            "observed_at": observed.isoformat(timespec="seconds").replace("+00:00", "Z"),
+            "severity": ("informational", "low", "medium", "high", "critical")[number % 5],
+            "confidence": "full", "evidence_event_ids": ["00000000-0000-4000-8000-%012d" % number],
+            "explanation": [{"field": "process.parent.name", "operator": "equals", "outcome": "true"},
+                            {"field": None, "operator": "within_window", "outcome": "unknown"}],
+            "evaluation_steps": 2,
+            "attack": [{"technique_id": "T1059.001",
+                        "technique_name": "Command and Scripting Interpreter",
+                        "tactic": "execution", "confidence": "reviewed", "attack_release": "v15",
+                        "taxonomy_state": "current"}]})
+    return {"findings": findings, "applied_limit": count, "omitted_by_limit": 0}
+
+
+def pixels(path):
+    """The screenshot as (width, rgb bytes)."""
+    data = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "ppm:-"], check=True,
+                          capture_output=True).stdout
+    magic, width, height, _maximum, raster = data.split(maxsplit=4)
+    expect(magic == b"P6", f"{path} did not convert to a pixel map")
+    return int(width), raster[:int(width) * int(height) * 3]
+
+
+def ring_share(image, box, colour):
+    """How much of the 2 px band just inside the option's top and bottom edges
+    has the focus ring's colour."""
+    width, raster = image
+    rows = (int(box["top"] + 1), int(box["bottom"] - 1))
+    columns = range(int(box["left"]) + 4, int(box["right"]) - 4, 2)
+    hits = total = 0
+    for y in rows:
+        for x in columns:
+            at = (y * width + x) * 3
+            total += 1
+            hits += all(abs(raster[at + c] - colour[c]) <= 12 for c in range(3))
+    return hits / total if total else 0.0
+
+
+def wait_ring(run, page, window, label):
+    """A screenshot in which only the option of that label has the focus ring."""
+    os.makedirs(run.args.artifacts, exist_ok=True)
+    path = os.path.join(run.args.artifacts, f"screen-reader-theme-{label.lower()}.png")
+    shares = {}
+
+    def ringed():
+        options = (page.reports("theme") or [[]])[-1]
+        subprocess.run(["/usr/bin/import", "-window", window, path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        image = pixels(path)
+        shares.update({o["label"]: ring_share(image, o["box"], FOCUS_RING[label]) for o in options})
+        return shares.get(label, 0) >= 0.9 and all(
+            share <= 0.1 for other, share in shares.items() if other != label)
+    try:
+        wait_for(f"the focus ring on {label}", ringed, PASS_DEADLINE, interval=0.5)
+    except Failure:
+        raise Failure(f"the focus ring is not on {label} alone: share of ring colour per option "
+                      f"{shares}, screenshot {path}") from None
+
+
+def screen_reader(run):
+    """Read with a screen reader over AT-SPI: contact lost and restored are announced,
+    each area's pane is named by it when the focus lands, the theme option reached by
+    an arrow key shows the focus ring, and the last finding of a long list reads."""
+    expect(run.args.page_script, "the screen-reader scenario needs --page-script (test-hooks build)")
+    standin = run.args.standin
+    findings = long_findings(1500)
+    expect(len(json.dumps(findings, separators=(",", ":")).encode()) < FRAME_LIMIT,
+           "the findings answer does not fit in one frame")
+    serving = {"mode": "serve", "status": {
+        "snapshot": {"body": snapshot(standin, capabilities=[
+            (name, "active", None) for name in OBSERVATION + ["detection"]])},
+        "findings": {"body": findings}}}
+    endpoint = run.keep(Endpoint(standin, [serving, {"mode": "refuse"}, serving]))
+    start_accessibility_bus(run)
+    reader = ScreenReader(run)
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    for name in ("NO_AT_BRIDGE", "GTK_A11Y"):
+        env.pop(name, None)  # the program talks to the accessibility bus
+    desktop = Desktop(run, run.doubles(), env=env)
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    reader.read(desktop)
+
+    pane = lambda heard: heard["id"] == "lk-pane"  # noqa: E731
+    for label in ("Protection", "Monitoring", "Settings"):
+        focus = reader.focus_after(lambda: page.choose(window, label), pane)
+        expect(focus["name"] == label, f"the pane was read as {focus['name']!r} when {label} "
+                                       "was chosen")
+
+    # From the pane into the theme choice, then along it with the arrow keys.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    for key, label in (("Tab", "System"), ("Right", "Light"), ("Right", "Dark")):
+        focus = reader.focus_after(lambda: subprocess.run(["xdotool", "key", key], check=True),
+                                   lambda heard: heard["role"] == "radio button")
+        expect(focus["name"] == label, f"{key} took the focus to {focus['name']!r}, not {label}")
+        if key != "Tab":
+            wait_ring(run, page, window, label)
+
+    heard = len(reader.heard())
+    endpoint.next()  # every connection refused
+    reader.wait("live", lambda h: h["text"] == LOST and h["live"] == "assertive", after=heard,
+                timeout=WINDOW_DEADLINE)
+    endpoint.next()
+    reader.wait("live", lambda h: h["text"] == RESTORED and h["live"] == "assertive",
+                after=heard, timeout=WINDOW_DEADLINE)
+
+    # A long list, read to its end where it stands, out of view.
+    page.choose(window, "Detections")
+    wait_for("the whole findings list", lambda: page.reports("findings")[-1:] == [1500],
+             WINDOW_DEADLINE)
+    last = findings["findings"][-1]
+    read = {}
+
+    def last_read():
+        read.update(reader.ask("last-list-item lk-pane", "last-list-item"))
+        return last["finding_code"] in read["text"] and last["rule_id"] in read["text"]
+    try:
+        wait_for("the last finding's text", last_read, PASS_DEADLINE, interval=1.0)
+    except Failure:
+        raise Failure(f"the last finding reads {read.get('text')!r}") from None
+    desktop.quit()
+
 
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, close_to_tray,
-                                         two_instances, page_areas)}
+                                         two_instances, page_areas, screen_reader,
+                                         installed)}
 
 
 def main():
@@ -512,6 +760,7 @@ def main():
     parser.add_argument("--standin", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--page-script")
+    parser.add_argument("--desktop-entries")
     return run_scenario(SCENARIOS, Run(parser.parse_args()))
 
 

@@ -1,6 +1,6 @@
 import { memo } from 'react';
 import type { FindingsResponseBody, StatusSnapshot } from '../../contract/page-json';
-import type { ErrorCode } from '../../app/source';
+import type { ErrorCode } from '../../shared/endpoint-errors';
 import { AgentText } from '../../shared/agent-text';
 import { Count } from '../../shared/count';
 import { Field } from '../../shared/field';

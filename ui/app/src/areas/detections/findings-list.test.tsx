@@ -1,7 +1,7 @@
 import { render, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { FindingsResponseBody } from '../../contract/page-json';
-import type { ErrorCode } from '../../app/source';
+import type { ErrorCode } from '../../shared/endpoint-errors';
 import { emptyFindings, manyFindings, richFindings } from '../../../tests/fixtures/findings';
 import { fixtureNow } from '../../../tests/fixtures/snapshots';
 import { FindingsList } from './findings-list';

@@ -1,7 +1,6 @@
 import { memo, type ReactNode } from 'react';
 import type { FindingsResponseBody } from '../../contract/page-json';
-import type { ErrorCode } from '../../app/source';
-import { errorTexts } from '../../failure/error-texts';
+import { errorTextOf, type ErrorCode } from '../../shared/endpoint-errors';
 import { Count } from '../../shared/count';
 import type { Now } from '../../shared/page-clock';
 import { Section } from '../../shared/section';
@@ -23,7 +22,7 @@ function listBody({ findings, failure, now, locale }: FindingsListProps): ReactN
         <p className="lk-note lk-note--attention">
           <StatusMark status="attention" label="This list could not be read" />
           {' — '}
-          {errorTexts[failure]?.meaning ?? errorTexts.refused.meaning}
+          {errorTextOf(failure).meaning}
           {' It is asked for again the next time this area is opened.'}
         </p>
       );

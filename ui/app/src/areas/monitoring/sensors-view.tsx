@@ -1,4 +1,4 @@
-import type { IdentityStatus, NetworkStatus, StatusSnapshot } from '../../contract/page-json';
+import type { IdentityStatus, MaybeWithout, NetworkStatus, StatusSnapshot } from '../../contract/page-json';
 import { AgentText } from '../../shared/agent-text';
 import { Count } from '../../shared/count';
 import { Field } from '../../shared/field';
@@ -8,7 +8,8 @@ import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
 
 export interface SensorsViewProps {
-  snapshot: StatusSnapshot;
+  /** Without `identity` or `network`, their figures show as Unavailable. */
+  snapshot: MaybeWithout<StatusSnapshot, 'identity' | 'network'>;
   now: RelativeTimeProps['now'];
   locale?: string;
 }
@@ -50,9 +51,7 @@ export function SensorsView({ snapshot, now, locale }: SensorsViewProps) {
       </Section>
     );
   }
-  // A section the host did not fill in leaves every figure Unavailable.
-  const identity = snapshot.identity as IdentityStatus | undefined;
-  const network = snapshot.network as NetworkStatus | undefined;
+  const { identity, network } = snapshot;
   const withReason = sensors
     .map((sensor, position) => ({ sensor, position }))
     .filter(({ sensor }) => sensor.reason !== undefined && sensor.reason !== null);

@@ -1,4 +1,4 @@
-import type { StatusSnapshot } from '../../contract/page-json';
+import type { MaybeWithout, StatusSnapshot } from '../../contract/page-json';
 import { destinationLeaves } from '../../shared/labels';
 import { formatBytes } from '../../shared/format-bytes';
 import { numberFormat } from '../../shared/locale';
@@ -28,7 +28,7 @@ function capitalised(word: string): string {
   return word.charAt(0).toUpperCase() + word.slice(1);
 }
 
-function reportingLine(snapshot: StatusSnapshot): TileLine {
+function reportingLine(snapshot: Pick<StatusSnapshot, 'loss' | 'spool' | 'delivery'>): TileLine {
   const loss = snapshot.loss ?? [];
   if (loss.length > 0) {
     const lower = loss.some((entry) => entry.lower_bound);
@@ -48,9 +48,8 @@ function reportingLine(snapshot: StatusSnapshot): TileLine {
   };
 }
 
-function detectionLine(snapshot: StatusSnapshot): TileLine {
-  const detection = snapshot.detection as StatusSnapshot['detection'] | undefined;
-  if (detection === undefined || detection === null) return { line: 'No counters reported' };
+function detectionLine({ detection }: MaybeWithout<StatusSnapshot, 'detection'>): TileLine {
+  if (detection === undefined) return { line: 'No counters reported' };
   if (detection.indicators_loaded === 0) return { line: 'No indicators loaded', status: 'inactive' };
   const line = `${numberFormat().format(detection.indicators_loaded)} loaded · ${ofText(
     detection.matches_actionable,
@@ -60,8 +59,8 @@ function detectionLine(snapshot: StatusSnapshot): TileLine {
   return detection.matches_actionable > 0 ? { line, status: 'attention' } : { line };
 }
 
-/** The line and status that a glance tile shows for one area. */
-export function tileLine(area: TileArea, snapshot: StatusSnapshot): TileLine {
+/** The line and status that a glance tile shows for one area; without `detection` its tile says so. */
+export function tileLine(area: TileArea, snapshot: MaybeWithout<StatusSnapshot, 'detection'>): TileLine {
   if (area.unavailable !== undefined) {
     const badge = area.badge ?? '';
     return { line: capitalised(badge), status: badge === 'not built' ? 'unsupported' : 'degraded' };

@@ -1,4 +1,4 @@
-import type { ProjectionStatus, StatusSnapshot } from '../../contract/page-json';
+import type { MaybeWithout, ProjectionStatus, StatusSnapshot } from '../../contract/page-json';
 import { AgentText } from '../../shared/agent-text';
 import { Count } from '../../shared/count';
 import { Field } from '../../shared/field';
@@ -8,7 +8,8 @@ import { StatusMark } from '../../shared/status-mark';
 import { projectionBalance } from './projection-balance';
 
 export interface PrivacyViewProps {
-  snapshot: StatusSnapshot;
+  /** Without `projection`, its figures show as Unavailable and the policy as empty. */
+  snapshot: MaybeWithout<StatusSnapshot, 'projection'>;
   locale?: string;
 }
 
@@ -41,8 +42,7 @@ function balanceNote(balance: number | undefined, locale: string | undefined) {
 }
 
 export function PrivacyView({ snapshot, locale }: PrivacyViewProps) {
-  // A section the host did not fill in leaves every figure Unavailable.
-  const projection = snapshot.projection as ProjectionStatus | undefined;
+  const { projection } = snapshot;
   const balance = projectionBalance(
     projection?.records_input,
     projection?.records_projected,

@@ -1,4 +1,4 @@
-import type { StatusSnapshot, StoreStatus } from '../../contract/page-json';
+import type { MaybeWithout, StatusSnapshot } from '../../contract/page-json';
 import { ByteCount } from '../../shared/byte-count';
 import { Count } from '../../shared/count';
 import { Duration } from '../../shared/duration';
@@ -10,14 +10,13 @@ import { StatusMark } from '../../shared/status-mark';
 import { heldNotes } from './reporting-notes';
 
 export interface HeldViewProps {
-  snapshot: StatusSnapshot;
+  /** Without `store`, every store value shows as Unavailable. */
+  snapshot: MaybeWithout<StatusSnapshot, 'store'>;
   locale?: string;
 }
 
 export function HeldView({ snapshot, locale }: HeldViewProps) {
-  const { queue, spool } = snapshot;
-  // A store the host did not fill in leaves every store value Unavailable.
-  const store = snapshot.store as StoreStatus | undefined;
+  const { queue, spool, store } = snapshot;
   const recovery = spool.last_recovery ?? undefined;
   const notes = heldNotes(spool, store);
   const level = queueLevelLabel(queue.level);

@@ -2,7 +2,7 @@ import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import type { ScanProgressBody } from '../../contract/page-json';
-import type { ErrorCode } from '../../app/source';
+import type { ErrorCode } from '../../shared/endpoint-errors';
 import { everyRefusal, progressRecord } from '../../../tests/fixtures/scan-progress';
 import { ScanPanel, type ScanPanelProps } from './scan-panel';
 

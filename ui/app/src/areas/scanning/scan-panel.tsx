@@ -1,6 +1,5 @@
 import type { ScanProgressBody } from '../../contract/page-json';
-import type { ErrorCode } from '../../app/source';
-import { errorTexts } from '../../failure/error-texts';
+import { errorTextOf, type ErrorCode } from '../../shared/endpoint-errors';
 import { AgentText } from '../../shared/agent-text';
 import { Count } from '../../shared/count';
 import { Field } from '../../shared/field';
@@ -50,7 +49,7 @@ export function ScanPanel({ scan, controllable, onStartScan, onCancelScan, start
         <p className="lk-note lk-note--attention">
           <StatusMark status="attention" label="The scan did not start" />
           {' — '}
-          {errorTexts[startFailure]?.meaning ?? errorTexts.refused.meaning}
+          {errorTextOf(startFailure).meaning}
         </p>
       ) : null}
       {scan === undefined || mark === undefined ? (

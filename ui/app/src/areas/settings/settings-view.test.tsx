@@ -40,4 +40,15 @@ describe('SettingsView', () => {
     const names = new Set(screen.getAllByRole('radio').map((radio) => radio.getAttribute('name')));
     expect(names.size).toBe(2);
   });
+
+  it('is marked as used from the keys after a key press in it, and no longer after a pointer press', async () => {
+    render(<SettingsView theme="system" onThemeChange={() => {}} />);
+    const chooser = screen.getByRole('group', { name: 'Appearance' });
+    expect(chooser).not.toHaveAttribute('data-keyboard');
+    screen.getByRole('radio', { name: 'System' }).focus();
+    await userEvent.keyboard('{ArrowRight}');
+    expect(chooser).toHaveAttribute('data-keyboard', 'true');
+    await userEvent.click(screen.getByRole('radio', { name: 'Dark' }));
+    expect(chooser).not.toHaveAttribute('data-keyboard');
+  });
 });

@@ -1,4 +1,4 @@
-import { useId } from 'react';
+import { useId, useState } from 'react';
 import { themeLabel, themes, type Theme } from '../../theme/theme';
 
 export interface ThemeChooserProps {
@@ -8,8 +8,17 @@ export interface ThemeChooserProps {
 
 export function ThemeChooser({ value, onChange }: ThemeChooserProps) {
   const name = useId();
+  // Whether the chooser was last used from the keys: WebKitGTK does not
+  // match :focus-visible on a radio reached by an arrow key, so the style
+  // sheet also shows the ring on a focused option while this is set.
+  const [keyboard, setKeyboard] = useState(false);
   return (
-    <fieldset className="lk-theme">
+    <fieldset
+      className="lk-theme"
+      data-keyboard={keyboard ? 'true' : undefined}
+      onKeyDown={() => setKeyboard(true)}
+      onPointerDown={() => setKeyboard(false)}
+    >
       <legend className="lk-visually-hidden">Appearance</legend>
       {themes.map((theme) => (
         <label key={theme} className="lk-theme__option">

@@ -13,6 +13,18 @@ const valueOf = (label: string) => screen.getByText(label, { selector: 'dt' }).p
 describe('StatusView', () => {
   it('calm: the headline and every field', () => {
     renderView(calmSnapshot);
+    // The agent's facts without its build, between the uptime and the identifiers.
+    expect([...document.querySelectorAll('dt')].map((term) => term.textContent)).toEqual([
+      'Service',
+      'Snapshot taken',
+      'Started',
+      'Uptime',
+      'Agent version',
+      'Platform',
+      'Installation',
+      'Boot',
+      'Contract',
+    ]);
     expect(screen.getByRole('heading', { level: 2, name: 'Status' })).toBeInTheDocument();
     expect(document.querySelector('p.lk-headline')).toHaveTextContent(
       'Larkspire is watching your computer and checking what it sees against known threats.',

@@ -1,4 +1,5 @@
 import type { StatusSnapshot } from '../../contract/page-json';
+import { AgentFacts } from '../../shared/agent-facts';
 import { AgentText } from '../../shared/agent-text';
 import { Duration } from '../../shared/duration';
 import { Field } from '../../shared/field';
@@ -34,14 +35,7 @@ export function StatusView({ snapshot, now, locale }: StatusViewProps) {
         <Field label="Uptime">
           <Duration seconds={service.uptime_seconds} />
         </Field>
-        <Field label="Agent version">
-          <AgentText value={agent.version} kind="version" />
-        </Field>
-        <Field label="Platform">
-          <AgentText value={agent.os} kind="platform" />
-          {' · '}
-          <AgentText value={agent.arch} kind="architecture" />
-        </Field>
+        <AgentFacts agent={agent} build={false} />
         {/* The two identifiers are shown exactly, for quoting to whoever supports this computer. */}
         <Field label="Installation">
           <code>{agent.agent_id}</code>

@@ -126,6 +126,44 @@ def harness_no_notification_service(run):
     harness.wait_stdout("updated")
 
 
+def harness_unanswered_notifications(run):
+    """A server that takes Notify and never answers: each call is reported as
+    refused once its time is up, and the calls reach the server in order."""
+    doubles = run.doubles("--hang-notifications")
+    harness = run.harness()
+    for title in ("first", "second", "third"):
+        harness.send(f"notify {title}\tBody")
+    wait_for("three refusals", lambda: len(refusals(harness)) == 3, timeout=60)
+    expect(set(refusals(harness)) == {"refused: " + UNANSWERED}, str(refusals(harness)))
+    got = [note["summary"] for note in doubles.events("notify")]
+    expect(got == ["first", "second", "third"], f"notifications {got}")
+
+
+def refusals(process):
+    return [line for line in process.stdout_lines() if line.startswith("refused: ")]
+
+
+def harness_capabilities_once(run):
+    """The server's capabilities are asked once, and again when another server
+    takes the name."""
+    doubles = run.doubles()
+    harness = run.harness()
+    for _ in range(3):
+        harness.send("notify Title\ta <b> & c")
+    wait_for("three notifications", lambda: harness.stdout_lines().count("shown") == 3)
+    expect(len(doubles.events("capabilities")) == 1,
+           f"capabilities asked {len(doubles.events('capabilities'))} times")
+    expect({note["body"] for note in doubles.events("notify")} == {"a &lt;b&gt; &amp; c"},
+           "escaped for a server that reads markup")
+
+    doubles.stop()
+    plain = run.doubles("--no-markup")
+    harness.send("notify Title\ta <b> & c")
+    wait_for("a fourth notification", lambda: harness.stdout_lines().count("shown") == 4)
+    expect(len(plain.events("capabilities")) == 1, "the new server was asked")
+    expect(plain.notifications() == [("Title", "a <b> & c")], str(plain.notifications()))
+
+
 def harness_xembed(run):
     """No StatusNotifierWatcher: the icon lives in an XEmbed tray."""
     run.doubles("--no-watcher")
@@ -331,6 +369,48 @@ def program_notifications_refused(run):
     program.wait_stderr(PREFIX + "alert ContactRestored")
     wait_for("the tray to follow", lambda: Bus().tooltip(service).startswith(
         "Larkspire — observing."))
+
+
+UNANSWERED = "the notification service did not answer in 5 s"
+
+
+def program_unanswered_notifications(run):
+    """A notification server that takes Notify and never answers holds neither
+    the watcher nor the tray: the endpoint is denied from about 8 s to about
+    20 s, and within 45 s there is no stall."""
+    standin = run.args.standin
+    healthy = serve(snapshot(standin))
+    denied = {"mode": "serve", "status": {"snapshot": {"kind": 3, "body": {"class": "denied"}}}}
+    endpoint = run.endpoint([healthy, denied, healthy])
+    doubles = run.doubles("--hang-notifications")
+    started = time.monotonic()
+    program = run.program()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Observing")
+    sleep_until(started + 8)
+    endpoint.next()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    sleep_until(started + 20)
+    endpoint.next()
+    wait_for("contact again", lambda: count(program, "tray Observing") == 2)
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    wait_for("the tray to follow", lambda: Bus().tooltip(service) ==
+             "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
+    wait_for("both refusals", lambda: count(program, "notification refused: " + UNANSWERED) == 2)
+    sleep_until(started + 45)
+    expect(count(program, "the endpoint watcher has stopped responding") == 0, "a stall line")
+    trays = [l for l in program.stderr_lines() if l.startswith(PREFIX + "tray ")]
+    expect(trays == [PREFIX + "tray Observing", PREFIX + "tray Unreachable",
+                     PREFIX + "tray Observing"], str(trays))
+    expect(doubles.notifications() == [
+        ("Larkspire is not answering", "This account may not read the local endpoint."),
+        ("Larkspire is answering again", "The interface is reading the local endpoint again.")],
+        str(doubles.notifications()))
+
+
+def sleep_until(moment):
+    time.sleep(max(0.0, moment - time.monotonic()))
 
 
 STALL = "Larkspire — the interface stopped checking. Open it to see why."

@@ -8,8 +8,10 @@ every item that registers and every notification shown:
   {"event": "ready"}
   {"event": "item", "service": NAME, "sender": UNIQUE}
   {"event": "notify", "app": ..., "summary": ..., "body": ..., "hints": {...}}
+  {"event": "capabilities"}
 
 --refuse-notifications answers every Notify with a D-Bus error.
+--hang-notifications takes every Notify and never answers it (a hung server).
 --no-markup leaves "body-markup" out of the capabilities.
 """
 import argparse
@@ -64,7 +66,7 @@ class Doubles:
         self.record = open(args.record, "a", encoding="utf-8")
         self.items = []
         self.next_id = 1
-        self.pending = 0
+        self.held = []  # unanswered calls, kept so that no reply is ever sent
 
     def write(self, event):
         self.record.write(json.dumps(event) + "\n")
@@ -88,6 +90,7 @@ class Doubles:
 
     def notify_call(self, conn, sender, path, iface, method, params, invocation):
         if method == "GetCapabilities":
+            self.write({"event": "capabilities"})
             caps = ["body"] if self.args.no_markup else ["body", "body-markup"]
             invocation.return_value(GLib.Variant("(as)", (caps,)))
         elif method == "GetServerInformation":
@@ -101,6 +104,9 @@ class Doubles:
             if self.args.refuse_notifications:
                 invocation.return_dbus_error("org.freedesktop.Notifications.Refused",
                                              "notifications are switched off")
+                return
+            if self.args.hang_notifications:
+                self.held.append(invocation)
                 return
             invocation.return_value(GLib.Variant("(u)", (self.next_id,)))
             self.next_id += 1
@@ -139,6 +145,7 @@ def main():
     parser.add_argument("--no-watcher", dest="watcher", action="store_false")
     parser.add_argument("--no-notifications", dest="notifications", action="store_false")
     parser.add_argument("--refuse-notifications", action="store_true")
+    parser.add_argument("--hang-notifications", action="store_true")
     parser.add_argument("--no-markup", action="store_true")
     args = parser.parse_args()
     loop = GLib.MainLoop()

@@ -4,7 +4,8 @@
 // output.
 //
 //   update STATE<TAB>TOOLTIP<TAB>LINE...   STATE is 0 to 3
-//   notify TITLE<TAB>BODY                  prints "shown" or "refused: TEXT"
+//   notify TITLE<TAB>BODY                  prints "shown" or "refused: TEXT" once
+//                                          the service has answered
 //   quit
 //
 // Events: "ready", "activate", "item ID".
@@ -63,8 +64,10 @@ struct Harness {
       say("updated");
     } else if (line.starts_with("notify ")) {
       const auto parts = split_tabs(line.substr(7));
-      const auto shown = notifier->show(parts.at(0), parts.size() > 1 ? parts[1] : "");
-      say(shown ? std::string{"shown"} : "refused: " + shown.error());
+      notifier->show(parts.at(0), parts.size() > 1 ? parts[1] : "",
+                     [](const platform::Notifier::Outcome& shown) {
+                       say(shown ? std::string{"shown"} : "refused: " + shown.error());
+                     });
     }
   }
 };

@@ -1,4 +1,9 @@
-import type { ErrorCode } from '../app/source';
+// The five ways an endpoint request fails, as the host names them, and what
+// each means to the user: the failure views and the areas say them alike.
+
+export const errorCodes = ['no-endpoint', 'refused', 'denied', 'incompatible', 'unidentified'] as const;
+
+export type ErrorCode = (typeof errorCodes)[number];
 
 export interface ErrorText {
   meaning: string;
@@ -31,3 +36,8 @@ export const errorTexts: Readonly<Record<ErrorCode, ErrorText>> = {
     remedy: 'Update this client, or the agent.',
   },
 };
+
+/** The texts of a code; a word that is none of the five reads as refused. */
+export function errorTextOf(code: string): ErrorText {
+  return Object.hasOwn(errorTexts, code) ? errorTexts[code as ErrorCode] : errorTexts.refused;
+}
