@@ -166,10 +166,13 @@ function watchDetections(expected) {
     true,
   );
   const items = document.getElementsByClassName('lk-finding');
-  const pane = document.getElementById('lk-pane');
   let first = false;
   const look = () => {
-    const shown = expected === 0 ? (pane.textContent.includes('Nothing is being reported') ? 0 : -1) : items.length;
+    // Each area opens in a pane element of its own: looked up each time,
+    // and read only for the empty list (its text is the whole list's).
+    const pane = expected === 0 ? document.getElementById('lk-pane') : null;
+    const empty = pane !== null && pane.textContent.includes('Nothing is being reported');
+    const shown = expected === 0 ? (empty ? 0 : -1) : items.length;
     if (!first && (expected === 0 ? shown === 0 : shown > 0)) {
       first = true;
       afterPaint('lk-bench-first');
@@ -181,7 +184,7 @@ function watchDetections(expected) {
     }
   };
   const observer = new MutationObserver(look);
-  observer.observe(pane, { childList: true, subtree: true, characterData: true });
+  observer.observe(document.body, { childList: true, subtree: true, characterData: true });
 }
 
 const traceCategories = ['toplevel', 'devtools.timeline', 'blink.user_timing'];

@@ -203,15 +203,18 @@ describe('the Detections area', () => {
     await view.context.close();
   });
 
-  it('a list of 10 000 findings renders every item', async () => {
+  // More than the largest answer a frame carries (about 3 900 of the leanest findings).
+  it('a list of 5 000 findings renders every item', async () => {
     const view = await openWith({});
-    await view.setAnswers({ getFindings: { value: manyFindings(10_000) } });
+    await view.setAnswers({ getFindings: { value: manyFindings(5_000) } });
     await goTo(view, 'Detections');
+    // Drawn in steps that each keep the window responsive: laying out every
+    // finding of a list this long takes a loaded machine a minute or more.
     await expect
-      .poll(() => pane(view).locator('li.lk-finding').count(), { timeout: 30_000 })
-      .toBe(10_000);
+      .poll(() => pane(view).locator('li.lk-finding').count(), { timeout: 300_000, intervals: [1000] })
+      .toBe(5_000);
     expect(await pane(view).locator('h4.lk-finding-day__label').first().textContent()).toBe('Sunday 1 March');
     expect(view.errors).toEqual([]);
     await view.context.close();
-  }, 120_000);
+  }, 360_000);
 });

@@ -1,4 +1,4 @@
-import { useEffect, useState, type RefObject } from 'react';
+import { useEffect, useRef, useState, type RefObject } from 'react';
 
 /** The first and last index of the items in or near view; `last` below `first` when none is. */
 export interface ViewRange {
@@ -31,22 +31,29 @@ function scrollingBox(element: Element): Element | undefined {
 }
 
 /**
- * Which of the items with class `itemClass` beside `anchor` (inside its
- * parent, in document order, top to bottom) are in or near the visible part
- * of the box that scrolls them, worked out again after a scroll, a resize or
- * a change of `count`, once per frame at most. Nothing is hidden by it:
- * views use it to spare work that no one could see.
+ * Which of the items that `itemsOf` finds in the parent of `anchor` (in
+ * document order, top to bottom) are in or near the visible part of the box
+ * that scrolls them, worked out again after a scroll, a resize or a change
+ * of `count`, one change at a time. Nothing is hidden by it: views use it
+ * to spare work that no one could see.
  */
-export function useItemsInView(anchor: RefObject<Element | null>, itemClass: string, count: number): ViewRange {
+export function useItemsInView(
+  anchor: RefObject<Element | null>,
+  itemsOf: (holder: Element) => readonly Element[],
+  count: number,
+): ViewRange {
   const [range, setRange] = useState<ViewRange>({ first: 0, last: count - 1 });
+  const measureSoon = useRef<(() => void) | undefined>(undefined);
   useEffect(() => {
     const element = anchor.current?.parentElement;
-    if (element === null || element === undefined || typeof requestAnimationFrame !== 'function') return undefined;
-    const items = element.getElementsByClassName(itemClass);
+    if (element === null || element === undefined) return undefined;
     const box = scrollingBox(element);
-    let frame = 0;
+    let timer: ReturnType<typeof setTimeout> | undefined;
     const measure = () => {
-      frame = 0;
+      timer = undefined;
+      // Taken afresh as an array: a live collection walks the document again
+      // for every item looked up out of order.
+      const items = itemsOf(element);
       const view = box?.getBoundingClientRect() ?? { top: 0, bottom: window.innerHeight };
       const top = view.top - nearby;
       const bottom = view.bottom + nearby;
@@ -54,18 +61,24 @@ export function useItemsInView(anchor: RefObject<Element | null>, itemClass: str
       const last = firstIndexWhere(items.length, (i) => (items[i] as Element).getBoundingClientRect().top > bottom) - 1;
       setRange((current) => (current.first === first && current.last === last ? current : { first, last }));
     };
+    // Soon after, not within, the current task: by then the browser has
+    // laid out what was just drawn, and the positions cost nothing to read.
     const request = () => {
-      if (frame === 0) frame = requestAnimationFrame(measure);
+      timer ??= setTimeout(measure, 0);
     };
+    measureSoon.current = request;
     request();
     const scrolled = box ?? window;
     scrolled.addEventListener('scroll', request, { passive: true });
     window.addEventListener('resize', request);
     return () => {
-      if (frame !== 0) cancelAnimationFrame(frame);
+      if (timer !== undefined) clearTimeout(timer);
       scrolled.removeEventListener('scroll', request);
       window.removeEventListener('resize', request);
+      measureSoon.current = undefined;
     };
-  }, [anchor, itemClass, count]);
+  }, [anchor, itemsOf]);
+  // More items drawn: they may reach into view.
+  useEffect(() => measureSoon.current?.(), [count]);
   return range;
 }
