@@ -13,15 +13,29 @@ run, every run in a fresh private session (display, bus, HOME):
 - the page bundle (minified and gzip) beside React's own floor: react and
   react-dom rendering one element, built by the page's own vite.
 
+- Detections at the largest findings answer (the test-hooks build, its page
+  script detections_page.js, the stand-in's demo snapshot): from a click on
+  "Detections" in the real window to the first finding painted, with the
+  richest ordinary findings answer that fits a frame (each finding with a
+  technique mapping, two steps and one evidence id, the body just under
+  1 MiB) beside the same with 10 findings; and the program's CPU over 10 s
+  with the area open, beside the same with an empty list;
+- the idle CPU of an unchanged snapshot polled once a second (the stand-in
+  serving one fixed snapshot, the window focused on Overview).
+
 To tell where a difference comes from it also measures the minimal window
 with the web-process sandbox on (as the program has it), the minimal window
 showing the page's built files from file:// (the page then runs without a
 bridge), and the program's idle CPU when the desktop asks for reduced motion.
 
-usage: bench_program.py --program PATH --minimal PATH --standin PATH
-                        --page-dist DIR --node-modules DIR --work DIR
+--figures detections measures only the Detections figures and the idle CPU
+of an unchanged snapshot.
+
+usage: bench_program.py --program PATH --hooks-program PATH --minimal PATH
+                        --standin PATH --page-dist DIR --node-modules DIR --work DIR
 """
 import argparse
+import datetime
 import gzip
 import json
 import os
@@ -29,9 +43,12 @@ import statistics
 import subprocess
 import sys
 import time
+import uuid
+from importlib.machinery import SourceFileLoader
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from session import Session, cpu_ticks, descendants, pss_kib  # noqa: E402
+from main_window_e2e import Output  # noqa: E402
 
 IDLE_BEFORE_MEMORY = 10.0
 WINDOW_CREATED = []  # the program's runs: seconds from start to its window's creation line
@@ -118,11 +135,157 @@ def idle_cpu(kind, args, reduced_motion=False):
         window = session.window("Larkspire" if kind == "program" else "Minimal")
         session.focus(window)
         time.sleep(5.0)  # let start-up work finish before measuring
-        pids = descendants(process.pid)
-        ticks, started = cpu_ticks(pids), time.monotonic()
-        time.sleep(args.idle_seconds)
-        ticks = cpu_ticks(descendants(process.pid)) - ticks
-        return 100.0 * ticks / os.sysconf("SC_CLK_TCK") / (time.monotonic() - started)
+        return cpu_share(process.pid, args.idle_seconds)
+
+
+def cpu_share(pid, seconds):
+    """CPU time of the process and its descendants over seconds, as a share of one core."""
+    ticks, started = cpu_ticks(descendants(pid)), time.monotonic()
+    time.sleep(seconds)
+    ticks = cpu_ticks(descendants(pid)) - ticks
+    return 100.0 * ticks / os.sysconf("SC_CLK_TCK") / (time.monotonic() - started)
+
+
+FRAME_BODY_LIMIT = 1 << 20
+AREA_CPU_SECONDS = 10.0
+
+
+def rich_finding(number, observed):
+    """An ordinary rich finding: a technique mapping, two steps, one evidence id."""
+    return {
+        "schema_version": "1.0",
+        "finding_id": "f-%06d" % number,
+        "finding_code": "exec.encoded-ps.%d" % (number % 97),
+        "rule_id": "r-ps-%03d" % (number % 211),
+        "rule_revision": 3 + number % 5,
+        "rule_content_hash": "sha256:%064x" % (0x5EED0000 + number),
+        "observed_at": observed.isoformat(timespec="seconds").replace("+00:00", "Z"),
+        "severity": ("informational", "low", "medium", "high", "critical")[number % 5],
+        "confidence": "full" if number % 3 else "partial",
+        "evidence_event_ids": [str(uuid.UUID(int=0x1A2B3C4D << 64 | number))],
+        "explanation": [
+            {"field": "process.command_line", "operator": "contains", "outcome": "true"},
+            {"field": None, "operator": "within_window", "outcome": "unknown"},
+        ],
+        "evaluation_steps": 2,
+        "attack": [{"technique_id": "T1059.001", "technique_name": "PowerShell",
+                    "tactic": "execution", "confidence": "reviewed", "attack_release": "v15",
+                    "taxonomy_state": "current"}],
+    }
+
+
+def findings_body(count=None):
+    """A findings answer body of count rich findings, one a minute back from now;
+    without a count, as many as fit a frame. Gives (body, count)."""
+    now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+    compact = lambda value: json.dumps(value, separators=(",", ":")).encode()  # noqa: E731
+    wrap = lambda items: (b'{"findings":[' + b",".join(items) + b'],"applied_limit":%d,'  # noqa: E731
+                          b'"omitted_by_limit":0}' % len(items))
+    items, size = [], len(wrap([]))
+    while count is None or len(items) < count:
+        item = compact(rich_finding(len(items), now - datetime.timedelta(minutes=len(items))))
+        # The item, its comma and a digit more of the count at most.
+        if count is None and size + len(item) + 2 > FRAME_BODY_LIMIT:
+            break
+        items.append(item)
+        size += len(item) + 1
+    body = wrap(items)
+    assert len(body) <= FRAME_BODY_LIMIT
+    return body, len(items)
+
+
+def scenario_file(session, name, phase):
+    path = os.path.join(session.top, name + ".json")
+    with open(path, "w") as f:
+        json.dump({"phases": [phase]}, f)
+    return path
+
+
+def latest(output, prefix, timeout=120):
+    """The rest of the last line that starts with prefix, waiting for a first one."""
+    output.wait_for(prefix, repr(prefix), timeout)
+    with output.cond:
+        lines = [line for line in output.lines if prefix in line]
+    return lines[-1].split(prefix, 1)[1].split()
+
+
+def detections_run(args, count):
+    """The test-hooks program, the demo snapshot and a findings answer of count
+    findings (None: the largest that fits a frame): milliseconds from the click
+    on "Detections" to the first finding painted and to the whole list in the
+    document, and the CPU share over 10 s with the area open. Gives
+    (first ms, built ms, CPU %, findings, body bytes)."""
+    with Session() as session:
+        body, count = findings_body(count)
+        findings = os.path.join(session.top, "findings.json")
+        with open(findings, "wb") as f:
+            f.write(body)
+        # Only the findings are scripted: the snapshot is the demo's, which
+        # changes on every read as a live endpoint's does.
+        phase = {"status": {"findings": {"body_file": findings}}}
+        session.standin(args.standin, scenario_file(session, "detections", phase), serving=True)
+        script = os.path.join(session.top, "detections_page.js")
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "detections_page.js")) as f:
+            text = f.read().replace("EXPECTED", str(count))
+        with open(script, "w") as f:
+            f.write(text)
+        process = session.start([args.hooks_program], env={"LARKSPIRE_TEST_SCRIPT": script},
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        output = Output(process.stdout)
+        window = session.window("Larkspire")
+        session.focus(window)
+        output.wait_for(MARKER, "the page's first read", 120)
+        time.sleep(3.0)  # let start-up work finish before the click
+        x, y = latest(output, "lk-bench nav ")
+        subprocess.run(["xdotool", "mousemove", "--window", window, x, y, "click", "1"],
+                       env=session.env, check=True)
+        first = float(output.wait_for(r"lk-bench first (\S+)", "the first finding painted", 300)[1])
+        built = output.wait_for(r"lk-bench built (\S+) (\d+)", "the whole list", 300)
+        if int(built[2]) != count:
+            raise RuntimeError(f"{built[2]} of {count} findings in the document")
+        time.sleep(2.0)
+        return first, float(built[1]), cpu_share(process.pid, AREA_CPU_SECONDS), count, len(body)
+
+
+def unchanged_idle_cpu(args):
+    """CPU share while the focused window polls a snapshot that never changes."""
+    with Session() as session:
+        demo = SourceFileLoader("standin_endpoint", args.standin).load_module().Demo()
+        phase = {"status": {"snapshot": {"body": demo.snapshot()}}}
+        session.standin(args.standin, scenario_file(session, "unchanged", phase), serving=True)
+        process = session.start([args.program], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wait_line(process.stderr, MARKER)
+        drain(process.stderr)
+        session.focus(session.window("Larkspire"))
+        time.sleep(5.0)  # let start-up work finish before measuring
+        return cpu_share(process.pid, args.idle_seconds)
+
+
+def detections_figures(args):
+    kinds = {"largest": None, "10": 10, "empty": 0}
+    runs = {kind: [] for kind in kinds}
+    for _ in range(args.detections_runs):
+        for kind, count in kinds.items():  # taking turns
+            runs[kind].append(detections_run(args, count))
+    med = {kind: [statistics.median(r[i] for r in rows) for i in range(3)]
+           for kind, rows in runs.items()}
+    largest_count, largest_bytes = runs["largest"][0][3:5]
+    unchanged = unchanged_idle_cpu(args)
+    print(f"Detections in the real window (test-hooks build, the demo's snapshot, median of "
+          f"{args.detections_runs} runs): click to the first finding painted, {largest_count} "
+          f"findings ({largest_bytes} bytes) {med['largest'][0]:.0f} ms, 10 findings "
+          f"{med['10'][0]:.0f} ms, ratio {med['largest'][0] / med['10'][0]:.2f}")
+    print(f"  click to the whole list in the document: {largest_count} findings "
+          f"{med['largest'][1]:.0f} ms, 10 findings {med['10'][1]:.0f} ms")
+    print(f"  CPU over {AREA_CPU_SECONDS:.0f} s with the area open: {largest_count} findings "
+          f"{med['largest'][2]:.2f} % of one core, empty list {med['empty'][2]:.2f} %, ratio "
+          f"{med['largest'][2] / med['empty'][2]:.2f}")
+    print(f"idle CPU over {args.idle_seconds:.0f} s of an unchanged snapshot polled once a second, "
+          f"window focused: {unchanged:.2f} % of one core")
+    return {"detections_ms": {k: v[:2] for k, v in med.items()},
+            "detections_cpu_percent": {k: v[2] for k, v in med.items()},
+            "detections_findings": [largest_count, largest_bytes],
+            "unchanged_idle_cpu_percent": unchanged}
 
 
 def gzip_size(data):
@@ -168,14 +331,21 @@ def kib(n):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("program", "minimal", "standin", "page-dist", "node-modules", "work"):
+    for name in ("program", "hooks-program", "minimal", "standin", "page-dist", "node-modules",
+                 "work"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--detections-runs", type=int, default=3)
     parser.add_argument("--idle-seconds", type=float, default=30.0)
+    parser.add_argument("--figures", choices=("all", "detections"), default="all")
     args = parser.parse_args()
-    for name in ("program", "minimal", "standin", "page_dist", "node_modules", "work"):
+    for name in ("program", "hooks_program", "minimal", "standin", "page_dist", "node_modules",
+                 "work"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     os.makedirs(args.work, exist_ok=True)
+    if args.figures == "detections":
+        print(json.dumps(detections_figures(args)))
+        return 0
 
     kinds = ("minimal", "program", "minimal+sandbox", "minimal+page")
     figures = {kind: [] for kind in kinds}
@@ -217,9 +387,10 @@ def main():
           f"minified, {kib(floor_gz)} gzip; ratio {js / floor:.2f} minified, "
           f"{js_gz / floor_gz:.2f} gzip")
     print(f"page style sheet: {kib(css)} minified, {kib(css_gz)} gzip")
+    detections = detections_figures(args)
     print(json.dumps({"start_ms": start, "pss_mib": memory, "idle_cpu_percent": cpu,
                       "page_js": [js, js_gz], "page_css": [css, css_gz],
-                      "react_floor_js": [floor, floor_gz]}))
+                      "react_floor_js": [floor, floor_gz], **detections}))
     return 0
 
 

@@ -85,16 +85,22 @@ class Session:
         self.doubles = Doubles(os.path.join(self.top, "doubles.jsonl"))
         return self
 
-    def start(self, argv, **kwargs):
-        process = subprocess.Popen(argv, env=self.env, **kwargs)
+    def start(self, argv, env=None, **kwargs):
+        """Starts a process in the session; env adds variables to the session's."""
+        process = subprocess.Popen(argv, env=dict(self.env, **(env or {})), **kwargs)
         self.started.append(process)
         return process
 
-    def standin(self, standin, scenario=None):
+    def standin(self, standin, scenario=None, serving=None):
+        """Starts the stand-in, its demo or a scenario; waits for its status
+        socket when it serves from the start (the demo does; serving=True says
+        a scenario's first phase does)."""
         argv = ["/usr/bin/python3", standin, "--dir", self.pipes]
         argv += ["--scenario", scenario] if scenario else ["--demo"]
         process = self.start(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if scenario is None:
+        if serving is None:
+            serving = scenario is None
+        if serving:
             end = time.monotonic() + 30
             while not os.path.exists(os.path.join(self.pipes, "larkspire-ui")):
                 if time.monotonic() > end:

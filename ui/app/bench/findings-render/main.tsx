@@ -1,10 +1,11 @@
 // Renders the findings list in the browser and records how long the first
 // render takes (until React has committed, and until the next frame has been
-// painted) and how long a render again with a later clock takes, as a status
-// read causes.
+// painted), how long until every finding is in the document, and how long
+// the page clock moving on a second takes, as a status read does.
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { FindingsList } from '../../src/areas/detections/findings-list';
+import { createPageClock } from '../../src/shared/page-clock';
 import { manyFindings } from '../../tests/fixtures/findings';
 import '../../src/styles/larkspire.css';
 
@@ -21,31 +22,43 @@ async function measure(count: number, runs: number) {
   const findings = manyFindings(count);
   const committed: number[] = [];
   const painted: number[] = [];
+  const built: number[] = [];
   const again: number[] = [];
   for (let run = 0; run < runs; run += 1) {
     const host = document.createElement('div');
     document.body.append(host);
     const root = createRoot(host);
+    const clock = createPageClock(now);
+    const items = host.getElementsByClassName('lk-finding');
     const start = performance.now();
-    flushSync(() => root.render(<FindingsList findings={findings} now={now} locale="en-GB" />));
+    flushSync(() => root.render(<FindingsList findings={findings} now={clock} locale="en-GB" />));
     committed.push(performance.now() - start);
     await nextFrame();
     painted.push(performance.now() - start);
+    while (items.length < count) await nextFrame();
+    built.push(performance.now() - start);
     const before = performance.now();
-    flushSync(() => root.render(<FindingsList findings={findings} now={now + 1000} locale="en-GB" />));
+    flushSync(() => clock.set(now + 1000));
     again.push(performance.now() - before);
-    if (host.querySelectorAll('li.lk-finding').length !== count) throw new Error('not every finding was drawn');
+    if (items.length !== count) throw new Error('not every finding was drawn');
     root.unmount();
     host.remove();
     await nextFrame();
   }
-  return { count, runs, committed: median(committed), painted: median(painted), again: median(again) };
+  return {
+    count,
+    runs,
+    committed: median(committed),
+    painted: median(painted),
+    built: median(built),
+    again: median(again),
+  };
 }
 
 async function main() {
   const counts = new URLSearchParams(location.search).get('counts') ?? '100,1000,10000';
   const results = [];
-  for (const count of counts.split(',').map(Number)) results.push(await measure(count, count >= 10_000 ? 5 : 9));
+  for (const count of counts.split(',').map(Number)) results.push(await measure(count, Number(new URLSearchParams(location.search).get("runs") ?? (count >= 10_000 ? 5 : 9))));
   (window as unknown as { benchResult: unknown }).benchResult = results;
 }
 

@@ -1,11 +1,14 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { ErrorBoundary } from '../failure/error-boundary';
+import { createPageClock } from '../shared/page-clock';
 import { AppShell } from '../shell/app-shell';
 import { useCopyHandoff } from './copy-handoff';
 import { useFindingsFlow } from './findings-flow';
 import { FirstScreen } from './first-screen';
 import { usePollingChain } from './polling-chain';
 import type { ReadingState } from './reading-state';
+import { sameJson } from './same-json';
 import { useScanFlows } from './scan-flows';
 import { useScanningQuestion } from './scanning-question';
 import type { Source } from './source';
@@ -19,6 +22,8 @@ export interface AppProps {
 export function App({ source }: AppProps) {
   const [state, setState] = useState<ReadingState | undefined>(undefined);
   const [reading, setReading] = useState(false);
+  // The current time the views' ages are measured against, moved on as each read ends.
+  const [clock] = useState(() => createPageClock(Date.now()));
   const consecutiveFailures = useRef(0);
   const { findings, findingsFailure, enterDetections } = useFindingsFlow(source);
   const { controllable, enterScanning } = useScanningQuestion(source);
@@ -27,19 +32,32 @@ export function App({ source }: AppProps) {
 
   const readStatus = useCallback(async () => {
     setReading(true);
+    let next: ((previous: ReadingState | undefined) => ReadingState) | undefined;
     try {
       const answer = await source.read();
       if (answer.kind === 'snapshot') {
         consecutiveFailures.current = 0;
-        setState({ kind: 'snapshot', snapshot: answer.snapshot });
+        const { snapshot } = answer;
+        // An answer like the one shown keeps the state object it already has,
+        // so nothing drawn from it is drawn again.
+        next = (previous) =>
+          previous?.kind === 'snapshot' && sameJson(previous.snapshot, snapshot) ? previous : { kind: 'snapshot', snapshot };
       } else {
         consecutiveFailures.current += 1;
-        setState({ kind: 'unreachable', reason: answer.reason });
+        const { reason } = answer;
+        next = (previous) =>
+          previous?.kind === 'unreachable' && previous.reason === reason ? previous : { kind: 'unreachable', reason };
       }
     } finally {
-      setReading(false);
+      // The answer, the end of the read and the clock's new time reach the
+      // screen in one drawing.
+      flushSync(() => {
+        if (next !== undefined) setState(next);
+        setReading(false);
+        clock.set(Date.now());
+      });
     }
-  }, [source]);
+  }, [source, clock]);
 
   usePollingChain(readStatus, consecutiveFailures);
 
@@ -68,7 +86,7 @@ export function App({ source }: AppProps) {
     <ErrorBoundary snapshotJson={snapshotJson}>
       <AppShell
         state={state}
-        now={Date.now()}
+        now={clock}
         handoff={handoff}
         findings={findings}
         findingsFailure={findingsFailure}

@@ -1,4 +1,4 @@
-import { localeOrDefault } from './locale';
+import { numberFormat } from './locale';
 import { Unavailable } from './unavailable';
 
 export interface CountProps {
@@ -9,7 +9,7 @@ export interface CountProps {
 
 export function Count({ value, lowerBound, locale }: CountProps) {
   if (value === null || value === undefined) return <Unavailable />;
-  const text = new Intl.NumberFormat(localeOrDefault(locale)).format(value);
+  const text = numberFormat(locale).format(value);
   if (lowerBound) {
     return (
       <span className="lk-count lk-count--lower-bound" data-lower-bound="true">

@@ -43,4 +43,12 @@ describe('relativeText', () => {
   it('formats for a locale it is given', () => {
     expect(relativeText(7200, 'de-DE')).toBe('vor 2 Stunden');
   });
+
+  it('keeps the texts of each locale apart', () => {
+    expect([relativeText(10800, 'de-DE'), relativeText(10800), relativeText(10800, 'de-DE')]).toEqual([
+      'vor 3 Stunden',
+      '3 hours ago',
+      'vor 3 Stunden',
+    ]);
+  });
 });

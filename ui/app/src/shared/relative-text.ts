@@ -1,4 +1,4 @@
-import { localeOrDefault } from './locale';
+import { localeOrDefault, relativeTimeFormat } from './locale';
 
 // Longest first; there are no weeks and no months.
 const units: readonly (readonly [Intl.RelativeTimeFormatUnit, number])[] = [
@@ -9,17 +9,19 @@ const units: readonly (readonly [Intl.RelativeTimeFormatUnit, number])[] = [
   ['second', 1],
 ];
 
-// One formatter per locale: building one costs more than formatting with it,
-// and a long list formats an age for every row at every render.
-const formatters = new Map<string, Intl.RelativeTimeFormat>();
+// The texts already written, per locale: a long list asks for the same few
+// ages again at every status read, and formatting one costs microseconds.
+// Bounded, since a time far off gives texts of its own.
+const written = new Map<string, Map<string, string>>();
+const mostWritten = 4096;
 
-function formatterFor(locale: string): Intl.RelativeTimeFormat {
-  let formatter = formatters.get(locale);
-  if (formatter === undefined) {
-    formatter = new Intl.RelativeTimeFormat(locale, { numeric: 'auto' });
-    formatters.set(locale, formatter);
+function textsFor(locale: string): Map<string, string> {
+  let texts = written.get(locale);
+  if (texts === undefined) {
+    texts = new Map();
+    written.set(locale, texts);
   }
-  return formatter;
+  return texts;
 }
 
 // `seconds` is positive for the past ("3 hours ago") and negative for the
@@ -29,7 +31,16 @@ export function relativeText(seconds: number, locale?: string): string {
   const [unit, length] = units.find(([, length]) => length <= size) ?? ['second', 1];
   // The unit is chosen before rounding, so 59.6 s is "60 seconds ago";
   // Math.round takes halves towards positive infinity.
-  const value = -Math.round(seconds / length);
-  const formatter = formatterFor(localeOrDefault(locale));
-  return formatter.format(value === 0 ? 0 : value, unit);
+  const rounded = -Math.round(seconds / length);
+  const value = rounded === 0 ? 0 : rounded;
+  const chosen = localeOrDefault(locale);
+  const texts = textsFor(chosen);
+  const key = `${value} ${unit}`;
+  let text = texts.get(key);
+  if (text === undefined) {
+    if (texts.size >= mostWritten) texts.clear();
+    text = relativeTimeFormat(chosen).format(value, unit);
+    texts.set(key, text);
+  }
+  return text;
 }

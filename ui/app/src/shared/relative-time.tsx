@@ -1,25 +1,27 @@
+import { useInstant, type Now } from './page-clock';
 import { relativeText } from './relative-text';
 import { Unavailable } from './unavailable';
 
 export interface RelativeTimeProps {
   at: string | null | undefined;
-  now: Date | number;
+  /** A fixed instant, or the page's clock, which each status read moves on. */
+  now: Now;
   locale?: string;
 }
 
-// No timer of its own: the age is computed again on every render, and every
-// status read renders again.
+// No timer of its own: the age is worked out again whenever `now` moves on.
 export function RelativeTime({ at, now, locale }: RelativeTimeProps) {
-  if (at === null || at === undefined || at === '') return <Unavailable />;
-  const when = Date.parse(at);
-  const current = typeof now === 'number' ? now : now.getTime();
-  if (Number.isNaN(when) || Number.isNaN(current)) {
-    return <Unavailable because="the timestamp could not be read" />;
-  }
+  // Nothing, or the empty text, is a time not reported.
+  const when = at ? Date.parse(at) : Number.NaN;
+  const text = useInstant(now, (current) =>
+    Number.isNaN(when) || Number.isNaN(current) ? undefined : relativeText((current - when) / 1000, locale),
+  );
+  if (!at) return <Unavailable />;
+  if (text === undefined) return <Unavailable because="the timestamp could not be read" />;
   return (
     <span className="lk-age">
       <time className="lk-age__relative" dateTime={at}>
-        {relativeText((current - when) / 1000, locale)}
+        {text}
       </time>
     </span>
   );

@@ -6,6 +6,7 @@ import { announcementOf, contactAnnouncement, type AnnouncementKey } from '../ap
 import { applyContractCheck } from '../app/contract-check';
 import type { ReadingState } from '../app/reading-state';
 import { defaultLocale } from '../shared/locale';
+import type { Now } from '../shared/page-clock';
 import { applyTheme, readTheme, type Theme } from '../theme/theme';
 import { AreaNav } from './area-nav';
 import { areaList, findArea, type Area } from './area-list';
@@ -16,7 +17,8 @@ import { TopBar } from './top-bar';
 
 export interface AppShellProps {
   state: ReadingState;
-  now: number;
+  /** The page's clock (or, in a test, a fixed instant) that the views' ages are measured against. */
+  now: Now;
   handoff?: CopyHandoff;
   findings?: FindingsResponseBody;
   findingsFailure?: ErrorCode;

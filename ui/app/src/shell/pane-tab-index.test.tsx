@@ -89,4 +89,48 @@ describe('usePaneTabIndex', () => {
     act(() => RecordingObserver.built[0]!.notify());
     expect(main()).toHaveAttribute('tabindex', '0');
   });
+
+  // What the pane holds is followed from its changes; each step is one render.
+  it('follows tab stops that come, go and change within one pane', () => {
+    contentHeight = 2000;
+    type Stop = 'none' | 'button' | 'disabled button' | 'nested link' | 'tabindex -1';
+    function Holding({ stop }: { stop: Stop }) {
+      const pane = useRef<HTMLElement>(null);
+      const tabIndex = usePaneTabIndex(pane, 'area');
+      return (
+        <main ref={pane} tabIndex={tabIndex}>
+          <p>text</p>
+          {stop === 'button' || stop === 'disabled button' ? (
+            <button type="button" disabled={stop === 'disabled button'}>
+              go
+            </button>
+          ) : null}
+          {stop === 'nested link' ? (
+            <section>
+              <div>
+                <a href="#x">x</a>
+              </div>
+            </section>
+          ) : null}
+          {stop === 'tabindex -1' ? <div tabIndex={-1}>not a stop</div> : null}
+        </main>
+      );
+    }
+    const steps: [Stop, string][] = [
+      ['none', '0'],
+      ['button', '-1'],
+      ['disabled button', '0'],
+      ['button', '-1'],
+      ['none', '0'],
+      ['nested link', '-1'],
+      ['tabindex -1', '0'],
+      ['none', '0'],
+    ];
+    const view = render(<Holding stop="none" />);
+    const seen = steps.map(([stop]) => {
+      view.rerender(<Holding stop={stop} />);
+      return [stop, main().getAttribute('tabindex')];
+    });
+    expect(seen).toEqual(steps);
+  });
 });

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import type { FindingsResponseBody, ScanProgressBody, StatusSnapshot } from '../contract/page-json';
 import type { ErrorCode } from '../shared/endpoint-errors';
+import type { Now } from '../shared/page-clock';
 import type { Theme } from '../theme/theme';
 import type { CopyHandoff } from '../areas/support/handoff-labels';
 import { AboutView } from '../areas/about/about-view';
@@ -19,7 +20,7 @@ import { SupportView } from '../areas/support/support-view';
 
 /** What the pane hands to the area views beside the snapshot. */
 export interface PaneOptions {
-  now: number;
+  now: Now;
   locale: string;
   onNavigate: (id: string) => void;
   onRefresh?: () => void;

@@ -82,6 +82,20 @@ describe('detectionPosture', () => {
     expect(posture.explainFromCapability).toBe(explain);
     expect(posture.undecided).toBe(undecided);
   });
+
+  // The first contradiction that holds is the one named, as for the posture.
+  it.each<[string, DetectionCounts, string | undefined]>([
+    ['actionable above matches', section({ matches: 3, matches_actionable: 5 }), 'actionable-above-matches'],
+    ['actionable above matches, nothing loaded', section({ indicators_loaded: 0, rules_loaded: 0, matches: 3, matches_actionable: 5 }), 'actionable-above-matches'],
+    ['nothing loaded but matches', section({ indicators_loaded: 0, rules_loaded: 0, matches: 2 }), 'counts-without-content'],
+    ['nothing loaded, rules not reported, but findings', section({ indicators_loaded: 0, rules_loaded: undefined, findings: 1 }), 'counts-without-content'],
+    ['actionable equal to matches', section({ matches: 3, matches_actionable: 3 }), undefined],
+    ['nothing loaded, nothing counted', section({ indicators_loaded: 0, rules_loaded: 0 }), undefined],
+  ])('%s: contradiction %s', (_name, detection, contradiction) => {
+    const posture = detectionPosture({ detection });
+    expect(posture.contradiction).toBe(contradiction);
+    expect(posture.posture === 'inconsistent').toBe(contradiction !== undefined);
+  });
 });
 
 const manifest = (...entries: CapabilityManifest['entries']): CapabilityManifest => ({

@@ -84,6 +84,16 @@ export const postureTexts: Readonly<Record<PostureWord, PostureEntry>> = {
   },
 };
 
+/** Which figures disagree, when the posture is `inconsistent`. */
+export type Contradiction = 'actionable-above-matches' | 'counts-without-content';
+
+export const contradictionNotes: Readonly<Record<Contradiction, string>> = {
+  'actionable-above-matches':
+    'More matches are reported as strong enough to act on than were reported at all. Those cannot both be true, so one of these two figures is wrong and this screen cannot tell which. Neither has been adjusted to look consistent.',
+  'counts-without-content':
+    'No detection content is reported as activated, and yet matches or findings are reported. Those cannot both be true, so one of these figures is wrong and this screen cannot tell which. None has been adjusted to look consistent.',
+};
+
 /** The detection section as it may arrive: an older endpoint leaves fields out. */
 export type DetectionCounts = Partial<DetectionStatus>;
 
@@ -95,6 +105,8 @@ export interface Posture {
   undecided?: number;
   counts?: DetectionCounts;
   explainFromCapability: boolean;
+  /** Present exactly when the posture is `inconsistent`. */
+  contradiction?: Contradiction;
 }
 
 const above = (value: number | null | undefined, floor: number) => typeof value === 'number' && value > floor;
@@ -109,20 +121,25 @@ export function activationOf(detection: DetectionCounts): Activation {
   return rules ? 'rules-only' : 'neither';
 }
 
-function postureWord(detection: DetectionCounts, activated: Activation): PostureWord {
+function postureOf(
+  detection: DetectionCounts,
+  activated: Activation,
+): { posture: PostureWord; contradiction?: Contradiction } {
   const matches = detection.matches ?? 0;
   const actionable = detection.matches_actionable ?? 0;
   const findings = detection.findings ?? 0;
-  if (actionable > matches) return 'inconsistent';
+  if (actionable > matches) return { posture: 'inconsistent', contradiction: 'actionable-above-matches' };
   if (activated === 'neither' || activated === 'nothing-rules-unknown') {
     // Matches or findings from content that is not loaded cannot both be true.
-    return matches > 0 || actionable > 0 || findings > 0 ? 'inconsistent' : 'unloaded';
+    return matches > 0 || actionable > 0 || findings > 0
+      ? { posture: 'inconsistent', contradiction: 'counts-without-content' }
+      : { posture: 'unloaded' };
   }
-  if (actionable > 0) return 'actionable';
-  if (findings > 0) return 'found';
-  if (matches > 0) return 'matched';
-  if (above(detection.rules_undecided, 0)) return 'inconclusive';
-  return 'watching';
+  if (actionable > 0) return { posture: 'actionable' };
+  if (findings > 0) return { posture: 'found' };
+  if (matches > 0) return { posture: 'matched' };
+  if (above(detection.rules_undecided, 0)) return { posture: 'inconclusive' };
+  return { posture: 'watching' };
 }
 
 export function detectionPosture(snapshot: { detection?: DetectionCounts | null }): Posture {
@@ -132,7 +149,7 @@ export function detectionPosture(snapshot: { detection?: DetectionCounts | null 
     return { posture: 'absent', status, label, activated: 'nothing-rules-unknown', explainFromCapability: false };
   }
   const activated = activationOf(detection);
-  const posture = postureWord(detection, activated);
+  const { posture, contradiction } = postureOf(detection, activated);
   const { status, label } = postureTexts[posture];
   const result: Posture = {
     posture,
@@ -143,6 +160,7 @@ export function detectionPosture(snapshot: { detection?: DetectionCounts | null 
     explainFromCapability: activated !== 'both' && activated !== 'indicators-rules-unknown',
   };
   if (typeof detection.rules_undecided === 'number') result.undecided = detection.rules_undecided;
+  if (contradiction !== undefined) result.contradiction = contradiction;
   return result;
 }
 

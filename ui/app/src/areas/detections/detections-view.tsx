@@ -1,19 +1,28 @@
+import { memo } from 'react';
 import type { FindingsResponseBody, StatusSnapshot } from '../../contract/page-json';
 import type { ErrorCode } from '../../shared/endpoint-errors';
 import { AgentText } from '../../shared/agent-text';
 import { Count } from '../../shared/count';
 import { Field } from '../../shared/field';
 import { FieldList } from '../../shared/field-list';
+import type { Now } from '../../shared/page-clock';
 import { RelativeTime } from '../../shared/relative-time';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
 import { Unavailable } from '../../shared/unavailable';
-import { activationTexts, detectionPosture, detectionReason, postureTexts, responseActive } from './detection-posture';
+import {
+  activationTexts,
+  contradictionNotes,
+  detectionPosture,
+  detectionReason,
+  postureTexts,
+  responseActive,
+} from './detection-posture';
 import { FindingsList } from './findings-list';
 
 export interface DetectionsViewProps {
   snapshot: StatusSnapshot;
-  now: Date | number;
+  now: Now;
   locale?: string;
   findings?: FindingsResponseBody;
   /** Why the findings read failed, while no answer is held. */
@@ -22,11 +31,18 @@ export interface DetectionsViewProps {
 
 const present = <T,>(value: T | null | undefined): value is T => value !== undefined && value !== null;
 
-export function DetectionsView({ snapshot, now, locale, findings, findingsFailure }: DetectionsViewProps) {
+// Drawn again only for a new snapshot or findings answer: a read that brings
+// the same snapshot, or only moves the reading flag, leaves it alone.
+export const DetectionsView = memo(function DetectionsView({
+  snapshot,
+  now,
+  locale,
+  findings,
+  findingsFailure,
+}: DetectionsViewProps) {
   const posture = detectionPosture(snapshot);
   const { counts, undecided, explainFromCapability } = posture;
   const matches = counts?.matches ?? 0;
-  const actionable = counts?.matches_actionable ?? 0;
   const findingCount = counts?.findings ?? 0;
   const reason = explainFromCapability ? detectionReason(snapshot.capabilities) : undefined;
 
@@ -110,19 +126,8 @@ export function DetectionsView({ snapshot, now, locale, findings, findingsFailur
           }
         </p>
       ) : null}
-      {posture.posture === 'inconsistent' && actionable > matches ? (
-        <p className="lk-note">
-          {
-            'More matches are reported as strong enough to act on than were reported at all. Those cannot both be true, so one of these two figures is wrong and this screen cannot tell which. Neither has been adjusted to look consistent.'
-          }
-        </p>
-      ) : null}
-      {posture.posture === 'inconsistent' && actionable <= matches ? (
-        <p className="lk-note">
-          {
-            'No detection content is reported as activated, and yet matches or findings are reported. Those cannot both be true, so one of these figures is wrong and this screen cannot tell which. None has been adjusted to look consistent.'
-          }
-        </p>
+      {posture.contradiction !== undefined ? (
+        <p className="lk-note">{contradictionNotes[posture.contradiction]}</p>
       ) : null}
       {undecided !== undefined && undecided > 0 ? (
         <p className="lk-note">
@@ -149,4 +154,4 @@ export function DetectionsView({ snapshot, now, locale, findings, findingsFailur
       ) : null}
     </Section>
   );
-}
+});

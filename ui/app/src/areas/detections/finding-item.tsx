@@ -1,7 +1,9 @@
+import { memo } from 'react';
 import type { Finding } from '../../contract/page-json';
 import { AgentText } from '../../shared/agent-text';
 import { Field } from '../../shared/field';
 import { FieldList } from '../../shared/field-list';
+import type { Now } from '../../shared/page-clock';
 import { RelativeTime } from '../../shared/relative-time';
 import { FindingAttack } from './finding-attack';
 import { FindingHead } from './finding-head';
@@ -9,15 +11,18 @@ import { FindingSteps } from './finding-steps';
 
 export interface FindingItemProps {
   finding: Finding;
-  now: Date | number;
+  now: Now;
   locale?: string;
+  /** Far out of view: its marks keep still (nothing of it is hidden). */
+  offscreen?: boolean;
 }
 
-// Only "Seen" depends on the clock; the rest of a long list is left as it was
-// when a status read renders the area again.
-export function FindingItem({ finding, now, locale }: FindingItemProps) {
+// Drawn once for what it shows: against the page's clock only the "Seen" age
+// follows a status read, and a fixed instant that moves redraws no more than
+// the fields.
+export const FindingItem = memo(function FindingItem({ finding, now, locale, offscreen }: FindingItemProps) {
   return (
-    <li className="lk-finding">
+    <li className="lk-finding" data-offscreen={offscreen ? 'true' : undefined}>
       <FindingHead severity={finding.severity} code={finding.finding_code} />
       <FieldList>
         <Field label="Seen">
@@ -32,4 +37,4 @@ export function FindingItem({ finding, now, locale }: FindingItemProps) {
       <FindingAttack attack={finding.attack} />
     </li>
   );
-}
+});

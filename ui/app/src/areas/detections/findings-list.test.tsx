@@ -1,10 +1,11 @@
-import { render } from '@testing-library/react';
+import { render, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { FindingsResponseBody } from '../../contract/page-json';
 import type { ErrorCode } from '../../shared/endpoint-errors';
-import { emptyFindings, richFindings } from '../../../tests/fixtures/findings';
+import { emptyFindings, manyFindings, richFindings } from '../../../tests/fixtures/findings';
 import { fixtureNow } from '../../../tests/fixtures/snapshots';
 import { FindingsList } from './findings-list';
+import { groupByDay } from './group-by-day';
 
 function list(findings?: FindingsResponseBody, failure?: ErrorCode) {
   const { container } = render(<FindingsList findings={findings} failure={failure} now={fixtureNow} locale="en-GB" />);
@@ -85,4 +86,28 @@ describe('FindingsList', () => {
     const items = [...list(twice).querySelectorAll('li.lk-finding .lk-finding__head')].map((p) => p.textContent);
     expect(items).toEqual(['high — lateral.smb.admin-share', 'high — second']);
   });
+
+  it('a long list, drawn in steps: every finding ends up in the document, in its order and day', async () => {
+    // One every ten minutes back from 09:00: the run crosses midnight.
+    const many = manyFindings(150);
+    const start = Date.parse('2026-03-01T09:00:00Z');
+    const long = {
+      ...many,
+      findings: many.findings.map((finding, i) => ({
+        ...finding,
+        observed_at: new Date(start - i * 600_000).toISOString().replace('.000Z', 'Z'),
+      })),
+    };
+    const section = list(long);
+    await waitFor(() => expect(section.querySelectorAll('li.lk-finding')).toHaveLength(150), { timeout: 60_000 });
+    const seen = [...section.querySelectorAll('li.lk-finding time')].map((time) => time.getAttribute('datetime'));
+    expect(seen).toEqual(long.findings.map((finding) => finding.observed_at));
+    const days = [...section.querySelectorAll('section.lk-finding-day')].map((day) => [
+      day.querySelector('h4')?.textContent,
+      day.querySelectorAll('li.lk-finding').length,
+    ]);
+    expect(days).toEqual(groupByDay(long.findings, 'en-GB').map((group) => [group.day, group.findings.length]));
+    expect(days).toHaveLength(2);
+    expect(notes(section)).toEqual([record]);
+  }, 60_000);
 });

@@ -1,18 +1,17 @@
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import type { FindingsResponseBody } from '../../contract/page-json';
 import { errorTextOf, type ErrorCode } from '../../shared/endpoint-errors';
 import { Count } from '../../shared/count';
+import type { Now } from '../../shared/page-clock';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
-import { FindingItem } from './finding-item';
-import { groupByDay } from './group-by-day';
-import { itemKeys } from './item-keys';
+import { FindingDays } from './finding-days';
 
 export interface FindingsListProps {
   findings?: FindingsResponseBody;
   /** Why the last findings read failed, while no answer is held. */
   failure?: ErrorCode;
-  now: Date | number;
+  now: Now;
   locale?: string;
 }
 
@@ -52,19 +51,7 @@ function listBody({ findings, failure, now, locale }: FindingsListProps): ReactN
         What this computer still holds. Older findings are retired to make room, so this is a record rather than a
         complete history, and a short list is not the same as a quiet computer.
       </p>
-      {groupByDay(list, locale).map((group, index) => {
-        const keys = itemKeys(group.findings.map((finding) => finding.finding_id));
-        return (
-          <section className="lk-finding-day" key={`${index}\u0000${group.day}`}>
-            <h4 className="lk-finding-day__label">{group.day}</h4>
-            <ul className="lk-finding-list">
-              {group.findings.map((finding, position) => (
-                <FindingItem key={keys[position]} finding={finding} now={now} locale={locale} />
-              ))}
-            </ul>
-          </section>
-        );
-      })}
+      <FindingDays list={list} now={now} locale={locale} />
       {omitted > 0 ? (
         <p className="lk-note lk-note--attention">
           <StatusMark status="attention" label="Not the whole list" />
@@ -81,10 +68,12 @@ function listBody({ findings, failure, now, locale }: FindingsListProps): ReactN
   );
 }
 
-export function FindingsList(props: FindingsListProps) {
+// The answer does not change while the page lives, so the list is drawn
+// again only for a new locale or a fixed instant that moved.
+export const FindingsList = memo(function FindingsList(props: FindingsListProps) {
   return (
     <Section title="What has been found" level={3}>
       {listBody(props)}
     </Section>
   );
-}
+});

@@ -1,6 +1,7 @@
 import type { MaybeWithout, StatusSnapshot } from '../../contract/page-json';
 import { destinationLeaves } from '../../shared/labels';
 import { formatBytes } from '../../shared/format-bytes';
+import { numberFormat } from '../../shared/locale';
 import type { StatusWord } from '../../shared/status-mark';
 import { classifyCapabilities } from '../protection/classify-capabilities';
 
@@ -18,8 +19,6 @@ export interface TileArea {
   unavailable?: string;
 }
 
-const grouped = new Intl.NumberFormat('en-GB');
-
 /** '{a} of {b} {what}' with plain digits: these numbers sit inside running text. */
 export function ofText(a: number, b: number, what: string): string {
   return `${String(a)} of ${String(b)} ${what}`;
@@ -34,7 +33,7 @@ function reportingLine(snapshot: Pick<StatusSnapshot, 'loss' | 'spool' | 'delive
   if (loss.length > 0) {
     const lower = loss.some((entry) => entry.lower_bound);
     const sum = loss.reduce((total, entry) => total + entry.count, 0);
-    return { line: `${lower ? 'At least ' : ''}${grouped.format(sum)} records lost`, status: 'attention' };
+    return { line: `${lower ? 'At least ' : ''}${numberFormat().format(sum)} records lost`, status: 'attention' };
   }
   if ((snapshot.spool.append_errors ?? 0) > 0) {
     return { line: `${formatBytes(snapshot.spool.bytes)} held on disk`, status: 'attention' };
@@ -52,7 +51,7 @@ function reportingLine(snapshot: Pick<StatusSnapshot, 'loss' | 'spool' | 'delive
 function detectionLine({ detection }: MaybeWithout<StatusSnapshot, 'detection'>): TileLine {
   if (detection === undefined) return { line: 'No counters reported' };
   if (detection.indicators_loaded === 0) return { line: 'No indicators loaded', status: 'inactive' };
-  const line = `${grouped.format(detection.indicators_loaded)} loaded · ${ofText(
+  const line = `${numberFormat().format(detection.indicators_loaded)} loaded · ${ofText(
     detection.matches_actionable,
     detection.matches,
     'matched are actionable',
