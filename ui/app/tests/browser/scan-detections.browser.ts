@@ -211,7 +211,7 @@ describe('the Detections area', () => {
     // Drawn in steps that each keep the window responsive: laying out every
     // finding of a list this long takes a loaded machine a minute or more.
     await expect
-      .poll(() => pane(view).locator('li.lk-finding').count(), { timeout: 300_000, intervals: [1000] })
+      .poll(() => pane(view).locator('li.lk-finding').count(), { timeout: 300_000, interval: 1000 })
       .toBe(5_000);
     expect(await pane(view).locator('h4.lk-finding-day__label').first().textContent()).toBe('Sunday 1 March');
     expect(view.errors).toEqual([]);
