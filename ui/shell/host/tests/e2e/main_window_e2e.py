@@ -230,6 +230,25 @@ def stop(process):
 NOBODY = 65534
 
 
+def failed(failure, output):
+    """The failure and, when the program ran, all it wrote: exit status 1."""
+    print(f"FAILED: {failure}", file=sys.stderr)
+    if output is not None:
+        print("---- program output ----\n" + output.dump(), file=sys.stderr)
+    return 1
+
+
+def tear_down(app, endpoint, xvfb, root):
+    """Ends what a run started, whatever it got to, and removes its files."""
+    stop(app)
+    stop(endpoint)
+    if xvfb is not None:
+        xvfb.terminate()
+        xvfb.wait()
+    end_every_child()
+    shutil.rmtree(root, ignore_errors=True)
+
+
 def private_env(root, page_script, owner=None):
     """The environment of a run whose HOME, XDG folders and pipe folder are
     its own, under root (owned by the user id `owner` when given)."""
@@ -425,18 +444,9 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False, contrac
         check(output.count(creation) == 1, "the creation line was written more than once")
         return 0
     except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        if output is not None:
-            print("---- program output ----\n" + output.dump(), file=sys.stderr)
-        return 1
+        return failed(failure, output)
     finally:
-        stop(app)
-        stop(endpoint)
-        if xvfb is not None:
-            xvfb.terminate()
-            xvfb.wait()
-        end_every_child()
-        shutil.rmtree(root, ignore_errors=True)
+        tear_down(app, endpoint, xvfb, root)
 
 
 def main(argv):

@@ -11,15 +11,14 @@ Exit 77 (skipped) when the stand-in endpoint is not built.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from main_window_e2e import (Failure, Output, become_subreaper, check, end_every_child,
-                             find_window, is_modal, private_env, start_display, stop,
-                             transient_for, wait_until, xdotool)
+from main_window_e2e import (Failure, Output, become_subreaper, check, failed, find_window,
+                             is_modal, private_env, start_display, tear_down, transient_for,
+                             wait_until, xdotool)
 
 PICKS = 60
 CHOSEN_FROM = 50
@@ -137,18 +136,9 @@ def run(program, standin, page_script):
             check(output.count(bad) == 0, f"{bad!r} on the program's output")
         return 0
     except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        if output is not None:
-            print("---- program output ----\n" + output.dump(), file=sys.stderr)
-        return 1
+        return failed(failure, output)
     finally:
-        stop(app)
-        stop(endpoint)
-        if xvfb is not None:
-            xvfb.terminate()
-            xvfb.wait()
-        end_every_child()
-        shutil.rmtree(root, ignore_errors=True)
+        tear_down(app, endpoint, xvfb, root)
 
 
 def main(argv):
