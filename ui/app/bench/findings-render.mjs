@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The findings list in Debian's chromium, measured two ways in one run:
 //
-// 1. The list alone, for 100, 1000 and 10 000 findings (`--counts` names
+// 1. The list alone, for 100, 1000 and 5 000 findings (`--counts` names
 //    others): a production bundle of the list, the median first render
 //    (React's commit, then the next painted frame), the page clock moving on
 //    a second as a status read does ("render again") and the time until every
@@ -14,7 +14,7 @@
 //    main-thread long-task time (tasks of 50 ms or more) during 6 s of focused
 //    polling with the list shown. Tasks are read from a Chromium trace.
 //
-//   cd ui/app && node bench/findings-render.mjs [--counts 100,1000,10000] [--page-runs 5]
+//   cd ui/app && node bench/findings-render.mjs [--counts 100,1000,5000] [--page-runs 5]
 import { createServer as createHttpServer } from 'node:http';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -30,7 +30,7 @@ function flag(name, fallback) {
   const at = process.argv.indexOf(name);
   return at > 0 ? process.argv[at + 1] : fallback;
 }
-const counts = flag('--counts', '100,1000,10000');
+const counts = flag('--counts', '100,1000,5000');
 const pageRuns = Number(flag('--page-runs', '5'));
 
 const small = 10;

@@ -56,9 +56,10 @@ async function measure(count: number, runs: number) {
 }
 
 async function main() {
-  const counts = new URLSearchParams(location.search).get('counts') ?? '100,1000,10000';
+  const counts = new URLSearchParams(location.search).get('counts') ?? '100,1000,5000';
   const results = [];
-  for (const count of counts.split(',').map(Number)) results.push(await measure(count, Number(new URLSearchParams(location.search).get("runs") ?? (count >= 10_000 ? 5 : 9))));
+  // A long list takes seconds until every finding is in the document: fewer runs.
+  for (const count of counts.split(',').map(Number)) results.push(await measure(count, count >= 5000 ? 3 : 9));
   (window as unknown as { benchResult: unknown }).benchResult = results;
 }
 
