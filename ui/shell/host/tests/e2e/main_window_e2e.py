@@ -115,6 +115,25 @@ def find_window(env, title):
     return ids.split()[0] if ids else ""
 
 
+def choose_path(env, path):
+    """Types an absolute path into the focused GTK picker and accepts it.
+    The "/" opens the location entry and gives it the focus before GTK has
+    drawn it: a release that comes sooner than a person's (xdotool's comes
+    12 ms after the press) reaches a widget that is not there yet, a GTK
+    critical of its own, and on a loaded machine the first characters typed
+    after it are lost. So that key is held as a person holds it. Pacing for
+    GTK's key handling, not waits for results. The Return goes to the
+    focused picker, not to its window: xdotool would look the window up
+    again for the key's release, after the press closed it."""
+    xdotool(env, "keydown", "slash")
+    time.sleep(0.3)
+    xdotool(env, "keyup", "slash")
+    time.sleep(0.3)
+    xdotool(env, "type", "--delay", "40", path[1:])
+    time.sleep(0.8)
+    xdotool(env, "key", "Return")
+
+
 def transient_for(env, window):
     """The window id in WM_TRANSIENT_FOR, or None."""
     out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], env=env,
@@ -407,11 +426,7 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False, contrac
             f.write("x")
         xdotool(env, "windowfocus", "--sync", dialog)
         time.sleep(0.3)  # pacing for GTK's key handling, not a wait for a result
-        xdotool(env, "type", "--delay", "40", chosen)
-        time.sleep(0.8)
-        # To the focused picker, not to its window: xdotool would look the
-        # window up again for the key's release, after the press closed it.
-        xdotool(env, "key", "Return")
+        choose_path(env, chosen)
         picked = result_of(output, "pick-file")
         check(picked == {"ok": True, "value": chosen}, f"chosen file: {picked}")
         output.wait_for("^larkspire-desktop: pick_scan_target -> chosen$", "the pick's log line")

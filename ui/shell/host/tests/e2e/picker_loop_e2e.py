@@ -16,9 +16,9 @@ import sys
 import tempfile
 import time
 
-from main_window_e2e import (Failure, Output, become_subreaper, check, failed, find_window,
-                             is_modal, private_env, start_display, tear_down, transient_for,
-                             wait_until, xdotool)
+from main_window_e2e import (Failure, Output, become_subreaper, check, choose_path, failed,
+                             find_window, is_modal, private_env, start_display, tear_down,
+                             transient_for, wait_until, xdotool)
 
 PICKS = 60
 CHOSEN_FROM = 50
@@ -62,21 +62,6 @@ def press(env, key):
     xdotool(env, "key", key)
 
 
-def choose(env, path):
-    # The "/" opens the location entry and gives it the focus before GTK has
-    # drawn it: a release that comes sooner than a person's (xdotool's comes
-    # 12 ms after the press) reaches a widget that is not there yet, a GTK
-    # critical of its own. So that key is held as a person holds it. Pacing
-    # for GTK's key handling, not waits for results.
-    xdotool(env, "keydown", "slash")
-    time.sleep(0.3)
-    xdotool(env, "keyup", "slash")
-    time.sleep(0.3)
-    xdotool(env, "type", "--delay", "40", path[1:])
-    time.sleep(0.8)
-    press(env, "Return")
-
-
 def run(program, standin, page_script):
     root = tempfile.mkdtemp(prefix="larkspire-picks-")
     env = private_env(root, page_script)
@@ -113,7 +98,7 @@ def run(program, standin, page_script):
             time.sleep(0.3)  # pacing for GTK's key handling
             time.sleep(LONG_PICKS.get(n, 0.0))
             if n >= CHOSEN_FROM:
-                choose(env, chosen)
+                choose_path(env, chosen)
                 want = '"ok":true,"value":"%s"' % chosen
             elif n % 2 == 0:
                 press(env, "Escape")
