@@ -702,10 +702,10 @@ class ScreenReader:
         act()
         return self.wait("focus", matches, after=before)
 
-    def ask(self, command, event):
+    def ask(self, command, event, timeout=PASS_DEADLINE):
         before = len(self.heard())
         self.process.send(command)
-        return self.wait(event, after=before)
+        return self.wait(event, after=before, timeout=timeout)
 
     def stop(self):
         self.process.stop()
@@ -844,11 +844,13 @@ def screen_reader(run):
     last = findings["findings"][-1]
     read = {}
 
+    # The first question has WebKit build the accessible objects of the
+    # whole list, which takes a loaded machine a minute or more.
     def last_read():
-        read.update(reader.ask("last-list-item lk-pane", "last-list-item"))
+        read.update(reader.ask("last-list-item lk-pane", "last-list-item", WINDOW_DEADLINE))
         return last["finding_code"] in read["text"] and last["rule_id"] in read["text"]
     try:
-        wait_for("the last finding's text", last_read, PASS_DEADLINE, interval=1.0)
+        wait_for("the last finding's text", last_read, WINDOW_DEADLINE, interval=1.0)
     except Failure:
         raise Failure(f"the last finding reads {read.get('text')!r}") from None
     desktop.quit()
