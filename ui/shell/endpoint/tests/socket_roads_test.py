@@ -25,6 +25,8 @@ TESTDATA = os.environ["LARKSPIRE_ENDPOINT_TESTDATA"]
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 BUSY_LINE = ("larkspire-desktop: control endpoint busy for 2000 ms; another client is "
              "holding it or its serve loop has stopped\n")
+ACT_AS_NOBODY = ("needs root and setpriv to act as the user nobody, "
+                 "and a tree that user can reach")
 # Every wait below ends on what it waits for; the deadline only stops a hang,
 # so it leaves room for a loaded two-core machine.
 DEADLINE = 60.0
@@ -35,7 +37,13 @@ def data(name):
 
 
 def can_switch_user():
-    return os.geteuid() == 0 and shutil.which("setpriv") is not None
+    """Root with setpriv, and the user nobody can run the probe and the
+    stand-in: a tree under a directory closed to other users (a private
+    temporary directory, say) is out of its reach."""
+    if os.geteuid() != 0 or shutil.which("setpriv") is None:
+        return False
+    return all(subprocess.run(NOBODY + ["test", "-x", program]).returncode == 0
+               for program in (PROBE, STANDIN))
 
 
 def wait_until(what, check):
@@ -324,7 +332,7 @@ class OpenFailures(unittest.TestCase):
             self.assertEqual((out, rc), ("refused", 1))
             self.assertEqual(err, BUSY_LINE)
 
-    @unittest.skipUnless(can_switch_user(), "needs root and setpriv to act as another user")
+    @unittest.skipUnless(can_switch_user(), ACT_AS_NOBODY)
     def test_a_directory_the_client_may_not_enter_is_denied(self):
         with tempfile.TemporaryDirectory() as directory:
             os.chmod(directory, 0o700)
@@ -333,7 +341,7 @@ class OpenFailures(unittest.TestCase):
                     out, rc, _ = endpoint.probe(*request, as_nobody=True)
                     self.assertEqual((out, rc), ("denied", 1), request)
 
-    @unittest.skipUnless(can_switch_user(), "needs root and setpriv to act as another user")
+    @unittest.skipUnless(can_switch_user(), ACT_AS_NOBODY)
     def test_an_endpoint_of_another_account_is_not_read(self):
         with tempfile.TemporaryDirectory() as directory:
             os.chmod(directory, 0o777)

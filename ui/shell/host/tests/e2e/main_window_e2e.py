@@ -247,6 +247,7 @@ def stop(process):
 
 
 NOBODY = 65534
+AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
 
 
 def failed(failure, output):
@@ -311,9 +312,7 @@ def page_json(contract, record, body):
 
 def run(program, standin, page_script, out_dir, unprivileged, two=False, contract=None):
     root = tempfile.mkdtemp(prefix="larkspire-e2e-")
-    as_user = []
-    if unprivileged:
-        as_user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+    as_user = AS_NOBODY if unprivileged else []
     env = private_env(root, page_script, NOBODY if unprivileged else None)
     pipes = env["LARKSPIRE_PIPE_DIR"]
     xvfb = endpoint = app = None
@@ -464,6 +463,11 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False, contrac
         tear_down(app, endpoint, xvfb, root)
 
 
+def nobody_can_reach(program, standin, page_script):
+    checks = [["test", "-x", program], ["test", "-x", standin], ["test", "-r", page_script]]
+    return all(subprocess.run(AS_NOBODY + check).returncode == 0 for check in checks)
+
+
 def main(argv):
     program, standin, page_script, out_dir = argv[1:5]
     unprivileged = "--unprivileged" in argv[5:]
@@ -474,6 +478,10 @@ def main(argv):
         return 77
     if unprivileged and os.geteuid() != 0:
         print("an unprivileged run needs the test to start as root", file=sys.stderr)
+        return 77
+    if unprivileged and not nobody_can_reach(program, standin, page_script):
+        print("the user nobody cannot reach the program, the stand-in or the page script: "
+              "the tree sits under a directory closed to other users", file=sys.stderr)
         return 77
     become_subreaper()
     return run(program, standin, page_script, out_dir, unprivileged, two, contract)
