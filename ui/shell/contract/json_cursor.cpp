@@ -1,17 +1,12 @@
 #include "contract/json_cursor.hpp"
 
+#include "contract/hex_digit.hpp"
+
 namespace larkspire::contract {
 namespace {
 
 bool is_digit(char b) noexcept {
   return b >= '0' && b <= '9';
-}
-
-int hex_value(char b) noexcept {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return -1;
 }
 
 // Four hex digits at `at`, or -1.

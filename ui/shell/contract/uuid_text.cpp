@@ -1,16 +1,11 @@
 #include "contract/uuid_text.hpp"
 
+#include "contract/hex_digit.hpp"
+
 #include <cstddef>
 
 namespace larkspire::contract {
 namespace {
-
-int hex_value(char b) noexcept {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return -1;
-}
 
 // 32 hex digits, with "-" exactly after digits 8, 12, 16 and 20 when dashed.
 std::optional<Uuid> read_digits(std::string_view text, bool dashed) {
