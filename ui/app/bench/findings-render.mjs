@@ -165,14 +165,23 @@ function watchDetections(expected) {
     },
     true,
   );
-  const items = document.getElementsByClassName('lk-finding');
+  // Counted from what each mutation adds and removes: reading a live
+  // collection's length walks the whole document again at every step, and
+  // that would be the bench's own cost inside the tasks it measures.
+  const findingsIn = (node) =>
+    node instanceof Element ? (node.classList.contains('lk-finding') ? 1 : 0) + node.getElementsByClassName('lk-finding').length : 0;
+  let items = 0;
   let first = false;
-  const look = () => {
+  const look = (records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) items += findingsIn(node);
+      for (const node of record.removedNodes) items -= findingsIn(node);
+    }
     // Each area opens in a pane element of its own: looked up each time,
     // and read only for the empty list (its text is the whole list's).
     const pane = expected === 0 ? document.getElementById('lk-pane') : null;
     const empty = pane !== null && pane.textContent.includes('Nothing is being reported');
-    const shown = expected === 0 ? (empty ? 0 : -1) : items.length;
+    const shown = expected === 0 ? (empty ? 0 : -1) : items;
     if (!first && (expected === 0 ? shown === 0 : shown > 0)) {
       first = true;
       afterPaint('lk-bench-first');
@@ -187,7 +196,10 @@ function watchDetections(expected) {
   observer.observe(document.body, { childList: true, subtree: true, characterData: true });
 }
 
-const traceCategories = ['toplevel', 'devtools.timeline', 'blink.user_timing'];
+// Tasks and the bench's marks only: with devtools.timeline on, Chromium
+// counts the whole layout tree for every layout it records, which at
+// thousands of findings is most of what a small change then costs.
+const traceCategories = ['toplevel', 'blink.user_timing'];
 const taskNames = new Set(['ThreadControllerImpl::RunTask', 'RunTask']);
 
 /** The renderer main thread's tasks and the bench's marks, in microseconds of trace time. */
