@@ -463,6 +463,14 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False, contrac
         tear_down(app, endpoint, xvfb, root)
 
 
+def standin_built(standin):
+    """Whether the stand-in endpoint is built; when not, says so."""
+    if os.access(standin, os.X_OK):
+        return True
+    print(f"the stand-in endpoint is not built: {standin}", file=sys.stderr)
+    return False
+
+
 def nobody_can_reach(program, standin, page_script):
     checks = [["test", "-x", program], ["test", "-x", standin], ["test", "-r", page_script]]
     return all(subprocess.run(AS_NOBODY + check).returncode == 0 for check in checks)
@@ -473,8 +481,7 @@ def main(argv):
     unprivileged = "--unprivileged" in argv[5:]
     two = "--two" in argv[5:]
     contract = argv[argv.index("--contract") + 1] if "--contract" in argv[5:] else None
-    if not os.access(standin, os.X_OK):
-        print(f"the stand-in endpoint is not built: {standin}", file=sys.stderr)
+    if not standin_built(standin):
         return 77
     if unprivileged and os.geteuid() != 0:
         print("an unprivileged run needs the test to start as root", file=sys.stderr)

@@ -17,8 +17,8 @@ import tempfile
 import time
 
 from main_window_e2e import (Failure, Output, become_subreaper, check, choose_path, failed,
-                             find_window, is_modal, private_env, start_display, tear_down,
-                             transient_for, wait_until, xdotool)
+                             find_window, is_modal, private_env, standin_built, start_display,
+                             tear_down, transient_for, wait_until, xdotool)
 
 PICKS = 60
 CHOSEN_FROM = 50
@@ -128,8 +128,7 @@ def run(program, standin, page_script):
 
 def main(argv):
     program, standin, page_script = argv[1:4]
-    if not os.access(standin, os.X_OK):
-        print(f"the stand-in endpoint is not built: {standin}", file=sys.stderr)
+    if not standin_built(standin):
         return 77
     become_subreaper()
     return run(program, standin, page_script)
