@@ -34,8 +34,9 @@ function scrollingBox(element: Element): Element | undefined {
  * Which of the items that `itemsOf` finds in the parent of `anchor` (in
  * document order, top to bottom) are in or near the visible part of the box
  * that scrolls them, worked out again after a scroll, a resize or a change
- * of `count`, one change at a time. Nothing is hidden by it: views use it
- * to spare work that no one could see.
+ * of `count`, one change at a time. Items are only ever added after the
+ * last one. It hides nothing itself: views use it to spare work that no one
+ * could see.
  */
 export function useItemsInView(
   anchor: RefObject<Element | null>,
@@ -78,7 +79,15 @@ export function useItemsInView(
       measureSoon.current = undefined;
     };
   }, [anchor, itemsOf]);
-  // More items drawn: they may reach into view.
-  useEffect(() => measureSoon.current?.(), [count]);
+  // More items drawn: they may reach into view, unless an item drawn before
+  // them already lies beyond it.
+  const drawnBefore = useRef(count);
+  useEffect(() => {
+    const before = drawnBefore.current;
+    if (count === before) return;
+    drawnBefore.current = count;
+    if (count > before && range.last < before - 1) return;
+    measureSoon.current?.();
+  }, [count, range.last]);
   return range;
 }
