@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { relativeText } from './relative-text';
+import { ageTextUnchangedUntil, relativeText } from './relative-text';
 
 describe('relativeText', () => {
   it.each([
@@ -50,5 +50,32 @@ describe('relativeText', () => {
       '3 hours ago',
       'vor 3 Stunden',
     ]);
+  });
+});
+
+describe('ageTextUnchangedUntil', () => {
+  const at = Date.parse('2026-12-15T12:00:00Z');
+  const textAt = (instant: number) => relativeText((instant - at) / 1000);
+  const day = 86400;
+  const year = 31536000;
+
+  // Ages in seconds, past and coming, beside each unit's size and each turn of
+  // the rounding, where a late answer would leave a stale text on screen.
+  it.each([
+    0, 0.2, 0.499, 0.5, 1, 1.2, 59.4, 59.5, 59.999, 60, 60.001, 89.999, 90, 3599.4, 3599.6, 3600, 86399.6, day,
+    day + 1, 1.49 * day, 1.5 * day, 200 * day, 364.6 * day, year - 1, year, 2.5 * year - 1, 40 * year,
+    -0.2, -0.5, -0.501, -1, -59.4, -59.5, -60, -60.001, -90, -3600, -3600.5, -day, -day - 1, -1.5 * day, -year,
+    -year - 0.25,
+  ])('an age of %s s reads the same through the instant given, and differs just after', (seconds) => {
+    const now = at + seconds * 1000;
+    const until = ageTextUnchangedUntil(at, now);
+    const text = textAt(now);
+    const span = until - now;
+    for (let step = 0; step <= 64; step += 1) expect(textAt(now + (span * step) / 64)).toBe(text);
+    expect(textAt(until + 2)).not.toBe(text);
+  });
+
+  it('leaves an age that cannot be read unchanged for ever', () => {
+    expect(ageTextUnchangedUntil(Number.NaN, at)).toBe(Number.POSITIVE_INFINITY);
   });
 });

@@ -26,9 +26,10 @@ function textsFor(locale: string): Map<string, string> {
 
 // `seconds` is positive for the past ("3 hours ago") and negative for the
 // future ("in 2 minutes").
+const unitOf = (seconds: number) => units.find(([, length]) => length <= Math.abs(seconds)) ?? (['second', 1] as const);
+
 export function relativeText(seconds: number, locale?: string): string {
-  const size = Math.abs(seconds);
-  const [unit, length] = units.find(([, length]) => length <= size) ?? ['second', 1];
+  const [unit, length] = unitOf(seconds);
   // The unit is chosen before rounding, so 59.6 s is "60 seconds ago";
   // Math.round takes halves towards positive infinity.
   const rounded = -Math.round(seconds / length);
@@ -43,4 +44,27 @@ export function relativeText(seconds: number, locale?: string): string {
     texts.set(key, text);
   }
   return text;
+}
+
+/**
+ * The last instant, in milliseconds, through which the age of `at` reads as
+ * it does at `now`: a millisecond before the rounding next turns or the age
+ * crosses into another unit. A clock can leave the age alone until then, so
+ * an age in days is not worked out again at every status read.
+ */
+export function ageTextUnchangedUntil(at: number, now: number): number {
+  const seconds = (now - at) / 1000;
+  if (Number.isNaN(seconds)) return Number.POSITIVE_INFINITY;
+  const [, length] = unitOf(seconds);
+  // Math.round keeps one value over [k - 0.5, k + 0.5).
+  let next = (Math.round(seconds / length) + 0.5) * length;
+  for (const [unit, size] of units) {
+    // Under a second is written in seconds too, so that size turns nothing.
+    if (unit === 'second') continue;
+    // A past age takes the larger unit at its size; a coming one keeps it
+    // until just after.
+    if (size > seconds && size < next) next = size;
+    if (-size >= seconds && -size < next) next = -size;
+  }
+  return at + next * 1000 - 1;
 }

@@ -1,5 +1,6 @@
+import { useCallback } from 'react';
 import { useInstant, type Now } from './page-clock';
-import { relativeText } from './relative-text';
+import { ageTextUnchangedUntil, relativeText } from './relative-text';
 import { Unavailable } from './unavailable';
 
 export interface RelativeTimeProps {
@@ -9,12 +10,16 @@ export interface RelativeTimeProps {
   locale?: string;
 }
 
-// No timer of its own: the age is worked out again whenever `now` moves on.
+// No timer of its own: the age is worked out again when `now` moves past the
+// instant its text can next change.
 export function RelativeTime({ at, now, locale }: RelativeTimeProps) {
   // Nothing, or the empty text, is a time not reported.
   const when = at ? Date.parse(at) : Number.NaN;
-  const text = useInstant(now, (current) =>
-    Number.isNaN(when) || Number.isNaN(current) ? undefined : relativeText((current - when) / 1000, locale),
+  const unchangedUntil = useCallback((current: number) => ageTextUnchangedUntil(when, current), [when]);
+  const text = useInstant(
+    now,
+    (current) => (Number.isNaN(when) || Number.isNaN(current) ? undefined : relativeText((current - when) / 1000, locale)),
+    unchangedUntil,
   );
   if (!at) return <Unavailable />;
   if (text === undefined) return <Unavailable because="the timestamp could not be read" />;
