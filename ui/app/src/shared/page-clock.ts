@@ -27,8 +27,8 @@ interface Watcher {
   quietThrough: number;
 }
 
-const quietThrough = (watcher: Watcher, now: number) =>
-  watcher.unchangedUntil ? watcher.unchangedUntil(now) : Number.NEGATIVE_INFINITY;
+const quietThrough = (unchangedUntil: Watcher['unchangedUntil'], now: number) =>
+  unchangedUntil ? unchangedUntil(now) : Number.NEGATIVE_INFINITY;
 
 // A long list holds thousands of ages, most of them in days: telling each of
 // them of every read would cost every read a few milliseconds.
@@ -38,8 +38,7 @@ export function createPageClock(start: number): MovableClock {
   return {
     now: () => current,
     subscribe: (listener, unchangedUntil) => {
-      const watcher: Watcher = { listener, unchangedUntil, quietThrough: Number.NEGATIVE_INFINITY };
-      watcher.quietThrough = quietThrough(watcher, current);
+      const watcher: Watcher = { listener, unchangedUntil, quietThrough: quietThrough(unchangedUntil, current) };
       watchers.add(watcher);
       return () => {
         watchers.delete(watcher);
@@ -53,7 +52,7 @@ export function createPageClock(start: number): MovableClock {
       for (const watcher of watchers) {
         if (forward && now <= watcher.quietThrough) continue;
         watcher.listener();
-        watcher.quietThrough = quietThrough(watcher, now);
+        watcher.quietThrough = quietThrough(watcher.unchangedUntil, now);
       }
     },
   };

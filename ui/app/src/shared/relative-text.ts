@@ -24,10 +24,10 @@ function textsFor(locale: string): Map<string, string> {
   return texts;
 }
 
-// `seconds` is positive for the past ("3 hours ago") and negative for the
-// future ("in 2 minutes").
 const unitOf = (seconds: number) => units.find(([, length]) => length <= Math.abs(seconds)) ?? (['second', 1] as const);
 
+// `seconds` is positive for the past ("3 hours ago") and negative for the
+// future ("in 2 minutes").
 export function relativeText(seconds: number, locale?: string): string {
   const [unit, length] = unitOf(seconds);
   // The unit is chosen before rounding, so 59.6 s is "60 seconds ago";
