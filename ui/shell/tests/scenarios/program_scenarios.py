@@ -574,6 +574,44 @@ def page_areas(run):
     desktop.quit()
 
 
+# The page's rates for the breathing marks (shared/breathing-rate.ts), as the
+# engine reports an animation's frameRate.
+FOCUSED_RATE, UNFOCUSED_RATE = "20", "10"
+
+
+def focus(window):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
+
+
+def breathing_rate(run):
+    """The active marks breathe at a lower rate than the engine's own in the real window:
+    those of the first area and of an area entered later at the focused rate, all of them
+    at the unfocused one while another window has the focus, also those that appear then,
+    and the focused rate again when the focus comes back."""
+    expect(run.args.page_script, "the breathing scenario needs --page-script (test-hooks build)")
+    run.keep(Endpoint(run.args.standin, []))  # the demo: active capabilities in several areas
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    desktop = Desktop(run, run.doubles(), env=env)
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    focus(window)
+    page.wait_breathing("Overview", FOCUSED_RATE, True)
+    page.choose(window, "Protection")
+    page.wait_breathing("Protection", FOCUSED_RATE, True)
+
+    # Beside the program's window (1000 x 760 at the top left), so that stays in view.
+    run.keep(Process("other window", ["xmessage", "-geometry", "+1060+40", "elsewhere"]))
+    focus(wait_for("the other window", lambda: visible_window("xmessage"), WINDOW_DEADLINE))
+    page.wait_breathing("Protection", UNFOCUSED_RATE, False)
+    page.choose(window, "Monitoring")
+    page.wait_breathing("Monitoring", UNFOCUSED_RATE, False)
+
+    focus(window)
+    page.wait_breathing("Monitoring", FOCUSED_RATE, True)
+    desktop.quit()
+
+
 def installed(run):
     """The installed program: it reads the endpoint, its window's class is the installed
     desktop entry's StartupWMClass, and its notification names that entry."""
@@ -651,6 +689,16 @@ class Page:
                      lambda: self.reports("status")[-1:] == [status], WINDOW_DEADLINE)
         except Failure:
             raise Failure(f"the page's status is {self.reports('status')[-1:]}, wanted {status}")
+
+    def wait_breathing(self, pane, rate, focused):
+        """The pane's marks breathing, every one at that rate, the page's focus as given."""
+        want = {"pane": pane, "rates": [rate], "focused": focused}
+        try:
+            return wait_for(f"the marks of {pane} breathing at {rate} a second", lambda: [
+                r for r in self.reports("breathing")[-1:]
+                if r["marks"] > 0 and {k: r[k] for k in want} == want], PASS_DEADLINE)[0]
+        except Failure:
+            raise Failure(f"breathing {self.reports('breathing')[-1:]}, wanted {want}") from None
 
     def choose(self, window, label):
         """A click on the navigation item of that label, in the real window."""
@@ -859,7 +907,8 @@ def screen_reader(run):
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
-                                         page_areas, screen_reader, installed)}
+                                         page_areas, screen_reader, breathing_rate,
+                                         installed)}
 
 
 def main():

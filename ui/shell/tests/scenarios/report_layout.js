@@ -1,9 +1,10 @@
-// Page script of the area, screen-reader and silent-endpoint scenarios
-// (test-hooks build only): reports where the navigation's items and the
-// theme options are drawn, which area the pane names, how many findings the
-// list holds, and the Overview's service state with whether a read is under
-// way, as console lines starting "lk-scenario ". It only reads the page; the
-// clicks and keys come from outside, through the real window.
+// Page script of the area, screen-reader, silent-endpoint and breathing
+// scenarios (test-hooks build only): reports where the navigation's items and
+// the theme options are drawn, which area the pane names, how many findings
+// the list holds, the Overview's service state with whether a read is under
+// way, and how many marks breathe at which rates, as console lines starting
+// "lk-scenario ". It only reads the page; the clicks, keys and focus changes
+// come from outside, through the real window.
 (function () {
   'use strict';
   if (location.origin !== 'larkspire://app') return;
@@ -78,7 +79,33 @@
       }
     }
   };
-  new MutationObserver(look).observe(document, {
+  // The breathing marks' animations and their rates as the engine gives
+  // them ("none" where it gives an animation no rate), with the pane and
+  // whether the page has the focus.
+  let lastBreathing = '';
+  const breathing = () => {
+    const animations = document.getAnimations().filter((a) => a.animationName === 'lk-status-breathe');
+    const rates = new Set(animations.map((a) => ('frameRate' in a ? String(a.frameRate) : 'none')));
+    const report = JSON.stringify({
+      pane: lastPane,
+      marks: animations.length,
+      rates: Array.from(rates).sort(),
+      focused: document.hasFocus(),
+    });
+    if (report !== lastBreathing) {
+      lastBreathing = report;
+      console.log('lk-scenario breathing ' + report);
+    }
+  };
+  // After the page's own listeners for the same events have run.
+  const breathingLater = () => setTimeout(breathing, 0);
+  document.addEventListener('animationstart', breathingLater);
+  window.addEventListener('focus', breathingLater);
+  window.addEventListener('blur', breathingLater);
+  new MutationObserver(() => {
+    look();
+    breathing();
+  }).observe(document, {
     subtree: true,
     childList: true,
     attributes: true,
