@@ -10,8 +10,12 @@
 export const breathingAnimation = 'lk-status-breathe';
 /** Updates a second while the window has the focus. */
 export const focusedBreathingRate = 20;
-/** Updates a second while it has not: still smooth for a 16 px mark. */
-export const unfocusedBreathingRate = 10;
+/**
+ * Updates a second while it has not. A breath of 2.4 s is still drawn in
+ * fourteen steps, none of which moves a 16 px mark's edge by more than a
+ * fifth of a pixel.
+ */
+export const unfocusedBreathingRate = 6;
 
 export interface WindowAttention {
   visible: boolean;

@@ -576,7 +576,7 @@ def page_areas(run):
 
 # The page's rates for the breathing marks (shared/breathing-rate.ts), as the
 # engine reports an animation's frameRate.
-FOCUSED_RATE, UNFOCUSED_RATE = "20", "10"
+FOCUSED_RATE, UNFOCUSED_RATE = "20", "6"
 
 
 def focus(window):
