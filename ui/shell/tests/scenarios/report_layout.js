@@ -79,17 +79,32 @@
       }
     }
   };
-  // The breathing marks' animations and their rates as the engine gives
-  // them ("none" where it gives an animation no rate), with the pane and
-  // whether the page has the focus.
+  // How many breathing marks in view (inside the pane's box) and out of it
+  // have which rate as the engine gives it ("none" where it gives an
+  // animation no rate); the names of any other animations running, the pane
+  // and whether the page has the focus.
   let lastBreathing = '';
   const breathing = () => {
-    const animations = document.getAnimations().filter((a) => a.animationName === 'lk-status-breathe');
-    const rates = new Set(animations.map((a) => ('frameRate' in a ? String(a.frameRate) : 'none')));
+    const all = document.getAnimations();
+    const animations = all.filter((a) => a.animationName === 'lk-status-breathe');
+    const paneElement = document.getElementById('lk-pane');
+    const view = paneElement ? paneElement.getBoundingClientRect() : { top: 0, bottom: innerHeight };
+    // Rate → how many marks, in view and out of it.
+    const rates = { in: {}, out: {} };
+    for (const a of animations) {
+      const box = a.effect.target.getBoundingClientRect();
+      const seen = box.bottom > Math.max(view.top, 0) && box.top < Math.min(view.bottom, innerHeight);
+      const rate = 'frameRate' in a ? String(a.frameRate) : 'none';
+      const counts = rates[seen ? 'in' : 'out'];
+      counts[rate] = (counts[rate] || 0) + 1;
+    }
+    const others = new Set(all.filter((a) => a.animationName !== 'lk-status-breathe').map((a) => a.animationName));
     const report = JSON.stringify({
       pane: lastPane,
       marks: animations.length,
-      rates: Array.from(rates).sort(),
+      inView: rates.in,
+      outOfView: rates.out,
+      others: Array.from(others).sort(),
       focused: document.hasFocus(),
     });
     if (report !== lastBreathing) {
@@ -102,6 +117,9 @@
   document.addEventListener('animationstart', breathingLater);
   window.addEventListener('focus', breathingLater);
   window.addEventListener('blur', breathingLater);
+  // A scroll moves marks into view and out of it; the page rates them once
+  // the engine has told it, a frame or so later.
+  document.addEventListener('scroll', () => setTimeout(breathing, 100), true);
   new MutationObserver(() => {
     look();
     breathing();
