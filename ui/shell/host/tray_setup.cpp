@@ -45,11 +45,11 @@ create_tray(const platform::AppHandle& app) {
       .on_menu_item =
           [app](std::string_view id) { on_tray_menu_event(*app, id, &log_text, &quit_now); },
   };
-  const TrayImage& image = tray_image(TrayState::Unreachable);
   platform::TrayOptions options{
       .id = std::string{tray_id},
       .title = std::string{tray_title},
-      .image = image,
+      .images = tray_images(TrayState::Unreachable),
+      .needs_attention = false,
       .tooltip = std::string{starting_tooltip},
       .menu = tray_menu_items({std::string{starting_line}}),
   };

@@ -214,10 +214,20 @@ class Bus:
                   GLib.Variant("(ii)", (0, 0)))
 
 
-def pixel_argb(pixmaps, x, y):
-    width, height, data = pixmaps[0]
-    expect((width, height) == (32, 32), f"icon is {width}x{height}")
-    at = (y * 32 + x) * 4
+# The sides the icon is drawn at, each for its size.
+ICON_SIDES = [16, 22, 24, 32, 48]
+
+
+def pixmap_sides(pixmaps):
+    return [(width, height) for width, height, _data in pixmaps]
+
+
+def pixel_argb(pixmaps, x, y, side=32):
+    """One pixel of the icon drawn at that side (ARGB32, network order)."""
+    expect(pixmap_sides(pixmaps) == [(s, s) for s in ICON_SIDES],
+           f"icon sizes {pixmap_sides(pixmaps)}")
+    _width, _height, data = next(p for p in pixmaps if p[0] == side)
+    at = (y * side + x) * 4
     return tuple(data[at:at + 4])
 
 

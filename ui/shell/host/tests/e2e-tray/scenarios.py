@@ -51,6 +51,13 @@ def harness_status_notifier_item(run):
     # transparent in the margin.
     expect(pixel_argb(item["IconPixmap"], 7, 2) == GREY, "grey pixel")
     expect(pixel_argb(item["IconPixmap"], 0, 0) == (0, 0, 0, 0), "margin")
+    # Each size drawn for itself: at 16 the margin is one pixel and the
+    # bracket's stroke starts at x 4 in white.
+    expect(pixel_argb(item["IconPixmap"], 1, 8, side=16) == GREY, "16: the square's edge")
+    expect(pixel_argb(item["IconPixmap"], 4, 8, side=16) == (255, 255, 255, 255), "16: stroke")
+    expect(pixel_argb(item["IconPixmap"], 12, 24, side=48) == GREY, "48: left of the stroke")
+    expect(pixel_argb(item["IconPixmap"], 13, 24, side=48) == (255, 255, 255, 255), "48: stroke")
+    expect(item["Status"] == "Active", f"Status {item['Status']!r}")
     expect(bus.menu_texts(service) == STARTING_MENU, f"menu {bus.menu_texts(service)}")
 
     bus.activate(service)
@@ -70,11 +77,27 @@ def harness_status_notifier_item(run):
     time.sleep(0.5)  # give a (wrong) layout update the chance to show
     expect(bus.menu(service)[0] == revision, "an unchanged menu was re-exported")
     expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 217, 119, 6), "amber")
+    # Attention asks for it, and shows the same image where a host shows the
+    # attention icon instead.
+    wait_for("NeedsAttention", lambda: bus.item(service)["Status"] == "NeedsAttention")
+    expect(bus.item(service)["AttentionIconPixmap"] == bus.item(service)["IconPixmap"],
+           "the attention icon is the state's image")
 
     harness.send("update 0\tok\tone\ttwo\tthree")
     wait_for("the new menu", lambda: bus.menu_texts(service)[:3] ==
              [("one", False), ("two", False), ("three", False)])
     expect(len(bus.menu(service)[1]) == 6, "three lines, separator, two commands")
+    expect(bus.item(service)["Status"] == "Active", "Observing no longer asks for attention")
+    for state in (2, 3, 1):
+        harness.send(f"update {state}\tstate {state}\tone")
+        wait_for(f"state {state}", lambda: bus.tooltip(service) == f"state {state}")
+        want = "NeedsAttention" if state == 1 else "Active"
+        expect(bus.item(service)["Status"] == want, f"state {state}: {bus.item(service)['Status']}")
+    # A host hears of each change of status once.
+    def statuses():
+        return [e["args"][0] for e in doubles.events("item-signal") if e["name"] == "NewStatus"]
+    wait_for("the third NewStatus", lambda: len(statuses()) >= 3)
+    expect(statuses() == ["NeedsAttention", "Active", "NeedsAttention"], f"NewStatus {statuses()}")
 
 
 def harness_watcher_restart(run):
@@ -314,6 +337,7 @@ def program_alerts(run):
     wait_for("the observing tooltip", lambda: bus.tooltip(service) ==
              "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
     expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 17, 115, 212), "blue")
+    expect(bus.item(service)["Status"] == "Active", "Observing asks for no attention")
 
     endpoint.next()  # gone
     program.wait_stderr(PREFIX + "alert ContactLost")
@@ -350,6 +374,8 @@ def program_alerts(run):
         ("Watching — 1 of 3 capabilities active", False),
         ("500 indicators · 40 matches · 1 actionable", False),
         ("2 findings recorded", False)], str(bus.menu_texts(service)))
+    expect(bus.item(service)["Status"] == "NeedsAttention", "the Attention state asks for it")
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 217, 119, 6), "amber")
 
 
 def program_notifications_refused(run):
@@ -438,6 +464,7 @@ def program_stall(run):
     expect(bus.menu_texts(service) == [(STALL, False), ("---", True), ("Open Larkspire", True),
                                        ("Quit", True)], str(bus.menu_texts(service)))
     expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 124, 58, 237), "violet")
+    expect(bus.item(service)["Status"] == "Active", "Stalled asks for no attention")
     endpoint.next()
     program.wait_stderr(PREFIX + "the endpoint watcher is responding again", timeout=60)
     wait_for("the watcher's own tray", lambda: bus.tooltip(service) ==

@@ -7,6 +7,8 @@ every item that registers and every notification shown:
 
   {"event": "ready"}
   {"event": "item", "service": NAME, "sender": UNIQUE}
+  {"event": "item-signal", "name": SIGNAL, "args": [...]}   (what a host hears
+                                                             from an item)
   {"event": "notify", "app": ..., "summary": ..., "body": ..., "hints": {...}}
   {"event": "capabilities"}
 
@@ -77,9 +79,15 @@ class Doubles:
             service = params.unpack()[0]
             self.items.append(service)
             self.write({"event": "item", "service": service, "sender": sender})
+            # A host follows the item's changes through its signals.
+            conn.signal_subscribe(sender, "org.kde.StatusNotifierItem", None, None, None,
+                                  Gio.DBusSignalFlags.NONE, self.item_signal)
             conn.emit_signal(None, path, iface, "StatusNotifierItemRegistered",
                              GLib.Variant("(s)", (service,)))
         invocation.return_value(None)
+
+    def item_signal(self, _conn, _sender, _path, _iface, name, params):
+        self.write({"event": "item-signal", "name": name, "args": list(params.unpack())})
 
     def watcher_property(self, conn, sender, path, iface, name):
         if name == "RegisteredStatusNotifierItems":

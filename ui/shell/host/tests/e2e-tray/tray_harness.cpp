@@ -55,7 +55,8 @@ struct Harness {
       const auto parts = split_tabs(line.substr(7));
       if (parts.size() < 2) return;
       const auto state = static_cast<host::TrayState>(std::stoi(parts[0]) & 3);
-      tray->set_image(host::tray_image(state));
+      tray->set_images(host::tray_images(state));
+      tray->set_needs_attention(state == host::TrayState::Attention);
       tray->set_tooltip(parts[1]);
       const std::vector<std::string> lines(parts.begin() + 2, parts.end());
       if (auto menu = tray->set_menu(host::tray_menu_items(lines)); !menu) {
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
   platform::TrayOptions options{
       .id = "larkspire",
       .title = "Larkspire",
-      .image = host::tray_image(host::TrayState::Unreachable),
+      .images = host::tray_images(host::TrayState::Unreachable),
       .tooltip = std::string{host::starting_tooltip},
       .menu = host::tray_menu_items({std::string{host::starting_line}}),
   };
