@@ -63,7 +63,11 @@ public:
     if (!show_image_for(gtk_status_icon_get_size(icon_))) {
       return std::unexpected(std::string{"the tray image could not be made"});
     }
-    gtk_status_icon_set_name(icon_, options.id.c_str());
+    // No gtk_status_icon_set_name: on the icon's window, already realized by
+    // then, it unrealizes and realizes the window again, and the
+    // ConfigureNotify that the tray's embedding brings later then thaws a
+    // window that was never frozen (a Gdk-CRITICAL). The window's class stays
+    // the program's, the application identifier.
     gtk_status_icon_set_title(icon_, options.title.c_str());
     gtk_status_icon_set_tooltip_text(icon_, options.tooltip.c_str());
     // "activate" fires on the press and twice on a double click: act on the
