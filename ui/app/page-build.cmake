@@ -36,14 +36,14 @@ add_custom_command(
   COMMENT "Building the page (npm run build)"
   USES_TERMINAL)
 
-set(host_dir ${CMAKE_SOURCE_DIR}/ui/shell/host)
+set(startup_dir ${CMAKE_SOURCE_DIR}/ui/shell/host/startup)
 set(generated_page_cpp ${CMAKE_CURRENT_BINARY_DIR}/generated_page.cpp)
 add_custom_command(
   OUTPUT ${generated_page_cpp}
-  COMMAND Python3::Interpreter ${host_dir}/embed_page.py ${host_dir}/application_identity.json
+  COMMAND Python3::Interpreter ${startup_dir}/embed_page.py ${startup_dir}/application_identity.json
           ${page_dir}/dist ${generated_page_cpp}
-  DEPENDS ${page_stamp} ${host_dir}/embed_page.py ${host_dir}/app_icon.py
-          ${host_dir}/application_identity.json
+  DEPENDS ${page_stamp} ${startup_dir}/embed_page.py ${startup_dir}/app_icon.py
+          ${startup_dir}/application_identity.json
   COMMENT "Embedding the page files")
 
 add_library(larkspire_page_files STATIC ${generated_page_cpp})

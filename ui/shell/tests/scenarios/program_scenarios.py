@@ -17,7 +17,7 @@ import time
 from importlib.machinery import SourceFileLoader
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tests", "e2e-tray")))
+sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tray", "tests", "e2e")))
 
 from e2e_support import (RUN_DIR, Bus, Failure, Process, Run, close_window,  # noqa: E402
                          expect, pixel_argb, run_scenario, wait_for)
