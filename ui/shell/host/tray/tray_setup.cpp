@@ -60,7 +60,8 @@ create_tray(const platform::AppHandle& app) {
 
 } // namespace
 
-std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app) {
+std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app,
+                                                        platform::NotifierIcon application_icon) {
   auto tray = create_tray(app);
   if (!tray) return std::unexpected(tray.error());
 
@@ -69,7 +70,7 @@ std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app)
   auto sink = std::make_shared<PostingTraySink>(app, *tray, &log_text);
   // Only the watcher hands it alerts; they are shown through the main loop.
   std::shared_ptr<platform::Notifier> notifier =
-      platform::make_desktop_notifier(application_id, tray_title);
+      platform::make_desktop_notifier(application_id, tray_title, application_icon);
 
   auto watching = platform::start_detached_thread(watcher_thread_name, [=] {
     auto clock = platform::make_monotonic_clock();

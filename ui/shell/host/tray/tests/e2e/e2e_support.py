@@ -218,6 +218,59 @@ class Bus:
 ICON_SIDES = [16, 22, 24, 32, 48]
 
 
+APP_ID = "com.larkspire.desktop"
+
+
+def theme_icon_files(name):
+    """The files of the icon theme (hicolor) that the name resolves to, in
+    this session's data folders as a notification server looks them up."""
+    folders = [os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share"))]
+    folders += os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(":")
+    found = []
+    for folder in folders:
+        theme = os.path.join(folder, "icons", "hicolor")
+        if not os.path.isdir(theme):
+            continue
+        for size in sorted(os.listdir(theme)):
+            for ext in ("png", "svg"):
+                path = os.path.join(theme, size, "apps", f"{name}.{ext}")
+                if os.path.isfile(path):
+                    found.append(path)
+    return found
+
+
+def expect_application_icon(note, in_theme):
+    """A notification names the application's icon, and the icon can be
+    shown: found in the theme, or else drawn into the notification."""
+    expect(note["icon"] == APP_ID, f"app_icon {note['icon']!r}")
+    expect(note["actions"] == [], "no actions")
+    expect(bool(theme_icon_files(APP_ID)) == in_theme, f"theme files {theme_icon_files(APP_ID)}")
+    image = note["image"]
+    if in_theme:
+        expect(image is None, "an image beside an icon the theme has")
+        return
+    expect(image is not None, "no image where the theme has no icon")
+    expect((image["width"], image["height"], image["channels"], image["bits"], image["alpha"]) ==
+           (48, 48, 4, 8, True), f"image {image}")
+    expect(image["rowstride"] == 48 * 4 and image["bytes"] == 48 * 48 * 4, f"image {image}")
+
+
+def install_theme_icon(side=48):
+    """Puts a drawing of the application's icon into this session's hicolor
+    theme, as the installed program has it."""
+    import struct
+    import zlib
+    folder = os.path.join(os.environ["XDG_DATA_HOME"], "icons", "hicolor", f"{side}x{side}", "apps")
+    os.makedirs(folder, exist_ok=True)
+    row = b"\0" + bytes([0x11, 0x73, 0xD4, 255]) * side
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(row * side)) + chunk(b"IEND", b""))
+    with open(os.path.join(folder, APP_ID + ".png"), "wb") as f:
+        f.write(png)
+
+
 def pixmap_sides(pixmaps):
     return [(width, height) for width, height, _data in pixmaps]
 

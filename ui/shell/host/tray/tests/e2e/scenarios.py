@@ -11,8 +11,8 @@ import time
 from importlib.machinery import SourceFileLoader
 
 import e2e_support
-from e2e_support import (RUN_DIR, Bus, Process, close_window, expect, pixel_argb, wait_for,
-                         x_windows)
+from e2e_support import (RUN_DIR, Bus, Process, close_window, expect, expect_application_icon,
+                         install_theme_icon, pixel_argb, wait_for, x_windows)
 
 GREY = (255, 107, 114, 128)
 STARTING_MENU = [("Starting — nothing read yet", False), ("---", True),
@@ -121,7 +121,21 @@ def harness_notifications(run):
     # The server reads markup: the agent's text is escaped so it shows as is.
     expect(note["body"] == "filter &lt;b&gt;gone&lt;/b&gt; &amp; &quot;more&quot;", note["body"])
     expect(note["hints"].get("desktop-entry") == "com.larkspire.desktop", str(note["hints"]))
-    expect(note["icon"] == "" and note["actions"] == [], "no icon or actions of its own")
+    # From the build tree the theme has no icon of the application's name:
+    # its drawing goes along, so the notification still shows whose it is.
+    expect_application_icon(note, in_theme=False)
+
+
+def harness_notification_icon_in_theme(run):
+    """Installed, the application's icon is in the theme: the notification
+    names it and carries no image of its own."""
+    install_theme_icon()
+    doubles = run.doubles()
+    harness = run.harness()
+    harness.send("notify Title\tBody")
+    harness.wait_stdout("shown")
+    note = wait_for("a notification", lambda: doubles.events("notify"))[0]
+    expect_application_icon(note, in_theme=True)
 
 
 def harness_plain_notifications(run):
@@ -368,6 +382,7 @@ def program_alerts(run):
     expect(count(program, "alert ContactRestored") == 1, "the second return was throttled")
     for note in doubles.events("notify"):
         expect(note["hints"].get("desktop-entry") == "com.larkspire.desktop", "desktop entry")
+        expect_application_icon(note, in_theme=False)
     wait_for("the attention tooltip", lambda: bus.tooltip(service) ==
              "Larkspire — observing. 1 of 40 matches could have been acted on.")
     expect(bus.menu_texts(service)[:3] == [

@@ -9,7 +9,9 @@ every item that registers and every notification shown:
   {"event": "item", "service": NAME, "sender": UNIQUE}
   {"event": "item-signal", "name": SIGNAL, "args": [...]}   (what a host hears
                                                              from an item)
-  {"event": "notify", "app": ..., "summary": ..., "body": ..., "hints": {...}}
+  {"event": "notify", "app": ..., "icon": ..., "summary": ..., "body": ...,
+   "hints": {...}, "image": {"width": ..., "height": ..., "rowstride": ...,
+   "alpha": ..., "bits": ..., "channels": ..., "bytes": ...} or null}
   {"event": "capabilities"}
 
 --refuse-notifications answers every Notify with a D-Bus error.
@@ -107,7 +109,13 @@ class Doubles:
             app, _replaces, icon, summary, body, actions, hints, _timeout = params.unpack()
             event = {"event": "notify", "app": app, "icon": icon, "summary": summary,
                      "body": body, "actions": actions,
-                     "hints": {k: v for k, v in hints.items() if isinstance(v, (str, int, bool))}}
+                     "hints": {k: v for k, v in hints.items() if isinstance(v, (str, int, bool))},
+                     "image": None}
+            if "image-data" in hints:
+                width, height, rowstride, alpha, bits, channels, data = hints["image-data"]
+                event["image"] = {"width": width, "height": height, "rowstride": rowstride,
+                                  "alpha": alpha, "bits": bits, "channels": channels,
+                                  "bytes": len(data)}
             self.write(event)
             if self.args.refuse_notifications:
                 invocation.return_dbus_error("org.freedesktop.Notifications.Refused",

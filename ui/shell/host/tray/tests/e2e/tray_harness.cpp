@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   harness.tray = std::move(*tray);
-  harness.notifier = platform::make_desktop_notifier("com.larkspire.desktop", "Larkspire");
+  // The blue tray image stands in for the application's icon: the same mark.
+  harness.notifier = platform::make_desktop_notifier(
+      "com.larkspire.desktop", "Larkspire", {48, host::tray_image(host::TrayState::Observing, 48)});
   GIOChannel* input = g_io_channel_unix_new(0);
   g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), &on_input, &harness);
   say("ready");
