@@ -14,8 +14,6 @@
 #include "platform/tray.hpp"
 #include "platform/worker_thread.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace larkspire::host {
@@ -31,19 +29,15 @@ void log_text(std::string_view text) {
   platform::log_line(text);
 }
 
-// Ends the process at once with code 0: the detached workers may be inside a
-// read, so nothing is torn down.
-[[noreturn]] void quit_now() {
-  std::fflush(stderr);
-  std::_Exit(0);
-}
-
 std::expected<std::shared_ptr<platform::Tray>, std::string>
 create_tray(const platform::AppHandle& app) {
   platform::TrayHandlers handlers{
       .on_activate = [app] { on_tray_icon_activate(*app, &log_text); },
       .on_menu_item =
-          [app](std::string_view id) { on_tray_menu_event(*app, id, &log_text, &quit_now); },
+          [app](std::string_view id) {
+            // The application ends with code 0, as it does on a session's end.
+            on_tray_menu_event(*app, id, &log_text, [&app] { app->exit(0); });
+          },
   };
   platform::TrayOptions options{
       .id = std::string{tray_id},

@@ -209,6 +209,10 @@ class Bus:
                 return
         raise Failure("no menu item " + label)
 
+    def has_owner(self, name):
+        return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "NameHasOwner", GLib.Variant("(s)", (name,)), "(b)")[0]
+
     def activate(self, service):
         self.call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
                   GLib.Variant("(ii)", (0, 0)))

@@ -542,6 +542,24 @@ def program_xembed(run):
     expect(code == 0, f"exit code {code}")
 
 
+def program_end_signals(run):
+    """A session's end (SIGTERM), an interrupt (SIGINT) or a closed terminal
+    (SIGHUP) ends the program as Quit does: code 0, its tray item gone."""
+    doubles = run.doubles()
+    bus = Bus()
+    for number, ending in enumerate((signal.SIGTERM, signal.SIGINT, signal.SIGHUP)):
+        program = run.program()
+        service = wait_for("the item", lambda: len(doubles.events("item")) > number and
+                           doubles.events("item")[number]["service"])
+        program.wait_stderr(PREFIX + "tray Unreachable")
+        wait_for("the main window", lambda: main_windows())
+        program.popen.send_signal(ending)
+        code = program.wait_exit()
+        expect(code == 0, f"{ending.name}: exit code {code}")
+        wait_for(f"{ending.name}: the item to go", lambda: not bus.has_owner(service))
+        expect(not any("CRITICAL" in line for line in program.stderr_lines()), "a critical")
+
+
 def program_two_instances(run):
     """Two instances side by side, each with its own tray item; each quits alone."""
     doubles = run.doubles()
