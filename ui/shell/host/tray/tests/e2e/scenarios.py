@@ -11,8 +11,10 @@ import time
 from importlib.machinery import SourceFileLoader
 
 import e2e_support
-from e2e_support import (RUN_DIR, Bus, Process, close_window, expect, expect_application_icon,
-                         install_theme_icon, pixel_argb, wait_for, x_windows)
+from e2e_support import (APP_ID, ICON_SIDES, RUN_DIR, Bus, Process, close_window,
+                         drawn_design_side, expect, expect_application_icon, install_theme_icon,
+                         pixel_argb, png_pixels,
+                         screenshot, theme_icon_files, wait_for, window_geometry, x_windows)
 
 GREY = (255, 107, 114, 128)
 STARTING_MENU = [("Starting — nothing read yet", False), ("---", True),
@@ -588,6 +590,197 @@ def program_two_instances(run):
     expect(still.wait_exit() == 0, "the other ended with code 0")
 
 
+# ---- the real program against real desktop components ---------------------
+# xfce4-panel (its systray plugin: a StatusNotifierWatcher and host, and an
+# XEmbed tray), xfwm4 and dunst, each in the run's own display and bus.
+
+GREY_RGB = GREY[1:]
+WHITE_RGB = (255, 255, 255)
+CRITICAL = ("-CRITICAL", "-WARNING **")
+
+
+def criticals(program):
+    return [line for line in program.stderr_lines() if any(word in line for word in CRITICAL)]
+
+
+def icon_box(path, colour):
+    """The box (x, y, width, height) of the pixels of exactly that colour in
+    a screenshot, or None."""
+    width, height, rows = png_pixels(path)
+    points = [(x, y) for y in range(height) for x in range(width) if rows[y][x] == colour]
+    if not points:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def panel_shows_icon(run, panel, name):
+    """Waits until the panel draws the grey icon; saves the panel and its
+    icon enlarged as artefacts; gives the icon's box in the panel."""
+    path = run.artifact(name + ".png")
+
+    def drawn():
+        panel.screenshot(path)
+        return icon_box(path, GREY_RGB)
+    box = wait_for("the panel to draw the icon", drawn)
+    x, y, width, height = box
+    margin = 3
+    screenshot(run.artifact(name + "-icon-x8.png"),
+               (panel.geometry()[0] + x - margin, panel.geometry()[1] + y - margin,
+                width + 2 * margin, height + 2 * margin), zoom=8)
+    print(f"{name}: the icon's square is {width}x{height} pixels in a panel "
+          f"{panel.geometry()[3]} pixels high")
+    return box, path
+
+
+def quit_from_panel_menu(panel, box):
+    """A real right click on the icon in the panel, then "Quit", the last
+    item, in the menu the panel draws."""
+    x, y, width, height = box
+    gx, gy = panel.geometry()[0] + x + width // 2, panel.geometry()[1] + y + height // 2
+    before = visible_windows()
+    subprocess.run(["xdotool", "mousemove", str(gx), str(gy), "click", "3"], check=True)
+    wait_for("the panel's menu to open", lambda: len(visible_windows()) > len(before))
+    subprocess.run(["xdotool", "key", "--delay", "100", "Up", "Return"], check=True)
+
+
+def item_of(panel):
+    return wait_for("an item in the panel's watcher",
+                    lambda: next((e.split("/", 1)[0] for e in panel.registered_items()), None))
+
+
+def program_xfce_panel(run):
+    """The item registers with xfce4-panel's own watcher and the panel draws
+    it; a real right click opens the panel's menu of it, and its Quit ends
+    the program with code 0 and takes the item out of the watcher."""
+    run.window_manager()
+    panel = run.panel()
+    program = run.program()
+    service = item_of(panel)
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    wait_for("the main window", lambda: main_windows())
+    box, path = panel_shows_icon(run, panel, "xfce-panel-status-notifier-item")
+    # The panel draws the largest pixmap scaled to its icon size: say which
+    # drawing, if any, it shows unscaled.
+    print("xfce-panel-status-notifier-item: unscaled drawing shown:",
+          drawn_design_side(png_pixels(path)[2], box, GREY_RGB))
+    expect(box[2] <= panel.geometry()[3], f"an icon of {box[2]} in a panel of {panel.geometry()}")
+    quit_from_panel_menu(panel, box)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    wait_for("the item to leave the watcher", lambda: not panel.item_registered(service))
+    expect(criticals(program) == [], f"{criticals(program)}")
+
+
+def program_xfce_panel_sigterm(run):
+    """SIGTERM while the program runs in xfce4-panel: code 0, and the item
+    leaves the panel's watcher."""
+    panel = run.panel()
+    program = run.program()
+    service = item_of(panel)
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    program.popen.send_signal(signal.SIGTERM)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    wait_for("the item to leave the watcher", lambda: not panel.item_registered(service))
+    expect(panel.registered_items() == [], f"items {panel.registered_items()}")
+
+
+def program_xfce_panel_xembed(run):
+    """Started before any StatusNotifierItem host, the program takes the
+    XEmbed tray; xfce4-panel, started after it, embeds the icon at its icon
+    size, drawn for that size, with no GTK critical on the program's stderr.
+    A left click opens the window again, the panel's right click the menu."""
+    run.window_manager()
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    panel = run.panel()
+    icon = wait_for("the icon to be embedded", lambda: tray_icons())[0]
+    box, path = panel_shows_icon(run, panel, "xfce-panel-xembed")
+    # The drawing for the size the panel gave the icon, unscaled, pixel for pixel.
+    given = window_geometry(icon)[3]
+    want = max(side for side in ICON_SIDES if side <= given)
+    shown = drawn_design_side(png_pixels(path)[2], box, GREY_RGB)
+    expect(shown == want, f"a {given}-pixel icon shows the design at {shown}, not {want}")
+    x, y, width, height = box
+    gx, gy = panel.geometry()[0] + x + width // 2, panel.geometry()[1] + y + height // 2
+    subprocess.run(["xdotool", "mousemove", str(gx), str(gy), "click", "1"], check=True)
+    wait_for("a new window", lambda: creations(program) == 2)
+    close_window(wait_for("the new window", lambda: main_windows())[0])
+    wait_for("it to close", lambda: not main_windows())
+    quit_from_panel_menu(panel, box)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(criticals(program) == [], f"{criticals(program)}")
+
+
+def tray_icons():
+    """The program's XEmbed icon windows (its main window is far wider)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", APP_ID],
+                           capture_output=True, text=True).stdout.split()
+    return [w for w in found if window_geometry(w)[2] < 100]
+
+
+def dunst_shows_icon(run, dunst, name):
+    """Saves dunst's notification window; gives whether the application's
+    icon (the blue of its square, at least a 20-pixel run of it) is drawn."""
+    window = wait_for("dunst's window", dunst.window)
+    path = run.artifact(name + ".png")
+
+    def shown():
+        screenshot(path, window_geometry(window))
+        _w, _h, rows = png_pixels(path)
+        blue = (0x11, 0x73, 0xD4)
+        return any(sum(1 for p in row if p == blue) >= 20 for row in rows)
+    return wait_for(f"the icon in dunst's {name}", shown)
+
+
+def program_dunst_alerts(run):
+    """dunst receives the lost and restored alerts with their texts, from
+    Larkspire, with the application's icon (the program runs from its build
+    tree: the drawing goes along, and dunst shows it)."""
+    standin = run.args.standin
+    healthy = serve(snapshot(standin))
+    endpoint = run.endpoint([healthy, {"mode": "absent"}, healthy])
+    dunst = run.dunst()
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Observing")
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst_shows_icon(run, dunst, "dunst-contact-lost")
+    dunst.close_all()
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst_shows_icon(run, dunst, "dunst-contact-restored")
+    dunst.close_all()
+    history = wait_for("both in dunst's history", lambda: len(dunst.history()) == 2 and
+                       dunst.history())
+    got = [(n["appname"], n["summary"], n["body"]) for n in reversed(history)]
+    expect(got == [("Larkspire", "Larkspire is not answering", "No local endpoint is listening."),
+                   ("Larkspire", "Larkspire is answering again",
+                    "The interface is reading the local endpoint again.")], f"history {got}")
+
+
+def harness_dunst_theme_icon(run):
+    """Where the application's icon is in the theme, as installed, dunst finds
+    it by the name the notification gives."""
+    install_theme_icon()
+    dunst = run.dunst()
+    harness = run.harness()
+    harness.send("notify Larkspire is not answering\tNo local endpoint is listening.")
+    harness.wait_stdout("shown")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst.close_all()
+    history = wait_for("dunst's history", dunst.history)
+    expect(history[0]["appname"] == "Larkspire", str(history[0]))
+    expect(history[0]["icon_path"] in theme_icon_files(APP_ID),
+           f"icon {history[0]['icon_path']!r}, theme {theme_icon_files(APP_ID)}")
+
+
 SCENARIOS = {name: fn for name, fn in globals().items() if callable(fn) and
              name.startswith(("harness_", "program_"))}
 
@@ -598,6 +791,7 @@ def main():
     parser.add_argument("--harness")
     parser.add_argument("--program")
     parser.add_argument("--standin")
+    parser.add_argument("--artifacts", help="where screenshots go (kept after the run)")
     return e2e_support.run_scenario(SCENARIOS, Run(parser.parse_args()))
 
 
