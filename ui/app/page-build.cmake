@@ -16,6 +16,16 @@ endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR})
+# Without its packages the page's build would stop deep in the build with
+# "tsc: not found"; say so here, with the command that installs them.
+foreach(tool tsc vite)
+  if(NOT EXISTS ${page_dir}/node_modules/.bin/${tool})
+    message(FATAL_ERROR
+      "The page's npm packages are missing (ui/app/node_modules has no ${tool}). "
+      "Install them with scripts/bootstrap, or with `npm ci` in ui/app; "
+      "or configure with -DLARKSPIRE_PAGE=OFF to build without the page and the program.")
+  endif()
+endforeach()
 file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS
   ${page_dir}/src/*.ts ${page_dir}/src/*.tsx ${page_dir}/src/*.css ${page_dir}/src/*.woff2
   ${page_dir}/src/*.json)

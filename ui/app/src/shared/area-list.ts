@@ -2,7 +2,7 @@
 // render. The four capability areas are available only while the endpoint
 // reports their capability active or degraded.
 import type { CapabilityEntry, StatusSnapshot } from '../contract/page-json';
-import { capabilityStates, parseEnum } from '../shared/labels';
+import { capabilityStates, parseEnum } from './labels';
 import type { AreaIconKey } from './area-icons';
 
 export type AreaGroup = 'status' | 'capability' | 'utility';

@@ -1,6 +1,6 @@
 // The page's own check of the snapshot's contract version: only the major
 // numbers are compared.
-import { contractVersion } from './source';
+import { contractVersion } from '../contract/contract-version';
 import type { CheckedState, ReadingState } from './reading-state';
 
 export type ContractCheck = { kind: 'compatible' } | { kind: 'incompatible'; why: string };
