@@ -141,7 +141,7 @@ private:
 
   static gboolean on_size_changed(GtkStatusIcon*, gint size, gpointer data) {
     auto* self = static_cast<StatusIconTray*>(data);
-    // TRUE: the icon has an image of that size, GTK need not scale one.
+    // TRUE: the image for that size is set, and GTK scales none itself.
     return self->show_image_for(size) ? TRUE : FALSE;
   }
 
