@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tray
 from e2e_support import (RUN_DIR, Bus, Failure, Process, Run, close_window,  # noqa: E402
                          expect, pixel_argb, run_scenario, wait_for)
 from gi.repository import GLib  # noqa: E402
+from orca_speech import Orca  # noqa: E402
 
 PIPES = os.environ.get("LARKSPIRE_PIPE_DIR", "/tmp")
 # WebKit's first start on a busy machine is slow; every wait is for something
@@ -721,6 +722,13 @@ def start_accessibility_bus(run):
         GLib.Variant("(s)", ("org.a11y.Bus",)), "(b)")[0])
 
 
+def start_window_manager(run):
+    """xfwm4, so the window is activated and focused as on a desktop."""
+    run.keep(Process("window manager", ["xfwm4", "--compositor=off"]))
+    wait_for("the window manager", lambda: "window id" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
+
+
 def long_findings(count):
     """A findings answer of count findings, each with its explanation and technique."""
     now = datetime.datetime.now(datetime.timezone.utc)
@@ -856,10 +864,71 @@ def screen_reader(run):
     desktop.quit()
 
 
+# ---- Orca --------------------------------------------------------------------
+
+# A key that moves the focus has Orca follow it well within this; a key that
+# moves nothing is let go after it.
+FOCUS_FOLLOWED = 30.0
+
+
+def orca(run):
+    """Debian's Orca over the real window, as its user runs it: an area chosen
+    by keyboard is spoken by its name as the focus lands on its pane, and
+    nothing is said twice."""
+    expect(run.args.page_script, "the Orca scenario needs --page-script (test-hooks build)")
+    standin = run.args.standin
+    run.keep(Endpoint(standin, [serve(snapshot(standin))]))
+    start_accessibility_bus(run)
+    start_window_manager(run)
+    reader = run.keep(Orca(run.args.artifacts, WINDOW_DEADLINE))
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    for name in ("NO_AT_BRIDGE", "GTK_A11Y"):
+        env.pop(name, None)  # the program talks to the accessibility bus
+    desktop = Desktop(run, run.doubles(), env=env)
+    window = desktop.window()
+    Page(desktop).wait_pane("Overview")
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+
+    def press(key):
+        """The key, once Orca has followed the focus it moves."""
+        moves = len(reader.focus_moves())
+        subprocess.run(["xdotool", "key", key], check=True)
+        try:
+            wait_for(f"Orca to follow the focus after {key}",
+                     lambda: len(reader.focus_moves()) > moves, FOCUS_FOLLOWED)
+        except Failure:
+            pass
+
+    chosen = "Monitoring"
+    for _ in range(12):
+        press("Tab")
+        if reader.focus_moves()[-1:] == [f"[push button | {chosen}]"]:
+            break
+    else:
+        raise Failure(f"Tab never reached {chosen}; Orca followed {reader.focus_moves()}")
+    wait_for(f"Orca to speak the {chosen} button",
+             lambda: f"{chosen} push button." in reader.texts(), PASS_DEADLINE)
+    before = len(reader.texts())
+    press("Return")
+    try:
+        wait_for(f"Orca to name the {chosen} pane", lambda: f"landmark {chosen}." in
+                 reader.texts()[before:], PASS_DEADLINE)
+    except Failure:
+        raise Failure(f"choosing {chosen}, Orca said {reader.texts()[before:]}") from None
+    desktop.quit()  # whatever came late has been said by now
+
+    said = reader.texts()
+    expect(said[before:].count(f"landmark {chosen}.") == 1 and
+           said.count(f"{chosen} push button.") == 1,
+           f"{chosen} was not spoken once as the focus landed: {said}")
+    twice = [text for text, after in zip(said, said[1:]) if text == after]
+    expect(not twice, f"Orca said {twice} twice in a row: {said}")
+
+
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
-                                         page_areas, screen_reader, installed)}
+                                         page_areas, screen_reader, orca, installed)}
 
 
 def main():
