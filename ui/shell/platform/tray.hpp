@@ -1,6 +1,7 @@
 #pragma once
-// The notification-area icon: a 32 x 32 image, a one-line tooltip and a menu
-// of plain items. Every call, and every handler, runs on the main thread.
+// The notification-area icon: one picture drawn at several sizes, a one-line
+// tooltip and a menu of plain items. Every call, and every handler, runs on
+// the main thread.
 
 #include <cstdint>
 #include <expected>
@@ -13,9 +14,21 @@
 
 namespace larkspire::platform {
 
-inline constexpr int tray_image_side = 32;
-// Red, green, blue, alpha per pixel, rows from top to bottom.
-inline constexpr std::size_t tray_image_bytes = std::size_t{32} * 32 * 4;
+// The icon drawn for one size: side x side pixels of red, green, blue and
+// alpha, rows from top to bottom (side * side * 4 bytes).
+struct TrayImage {
+  int side = 0;
+  std::span<const std::uint8_t> rgba;
+};
+
+// The same icon drawn at several sizes, each for its own size, in ascending
+// order of side. The desktop shows the one that fits its panel.
+using TrayImages = std::span<const TrayImage>;
+
+// The image to show in a square of `side` pixels: the largest that fits, or
+// the smallest when none does (the desktop then scales it down); null when
+// there is none.
+const TrayImage* tray_image_for_side(TrayImages images, int side);
 
 struct TrayMenuItem {
   bool separator = false;
@@ -36,7 +49,8 @@ struct TrayHandlers {
 struct TrayOptions {
   std::string id;
   std::string title;
-  std::span<const std::uint8_t> image; // tray_image_bytes
+  TrayImages images;
+  bool needs_attention = false;
   std::string tooltip;
   std::vector<TrayMenuItem> menu;
 };
@@ -44,8 +58,11 @@ struct TrayOptions {
 class Tray {
 public:
   virtual ~Tray() = default;
-  // The image is tray_image_bytes long.
-  virtual void set_image(std::span<const std::uint8_t> rgba) = 0;
+  // The images are copied; the spans need not outlive the call.
+  virtual void set_images(TrayImages images) = 0;
+  // Whether the icon asks for the user's attention; desktops that collapse
+  // their tray still show such an icon.
+  virtual void set_needs_attention(bool needs_attention) = 0;
   virtual void set_tooltip(std::string_view text) = 0;
   // Replaces the menu. A menu equal to the current one is left alone, so a
   // menu the user holds open stays open.

@@ -112,11 +112,20 @@ def check_document(text, policy, files):
         raise EmbedError(f"the document's style sheets {targets} are not {files['style']}")
 
 
+APPLICATION_ICON_SIDE = 48
+
+
 def window_icon():
     """The default window icon: the application's icon at 16 x 16 (RGBA)."""
     icon = app_icon.draw(16)
     assert len(icon) == 1024
     return icon
+
+
+def application_icon():
+    """The application's icon at 48 x 48 (RGBA), for notifications where the
+    icon theme has none of that name."""
+    return app_icon.draw(APPLICATION_ICON_SIDE)
 
 
 def cpp_string(text):
@@ -159,6 +168,7 @@ def generate(identity, dist):
         table.append(f"    platform::PageFile{{{cpp_string('/' + rel)}, {cpp_string(ctype)}, "
                      f"std::span<const std::uint8_t>({name}, {len(contents[kind])})}},")
     out.append(cpp_bytes("icon", window_icon()))
+    out.append(cpp_bytes("large_icon", application_icon()))
     out.append("} // namespace\n")
     strings = {
         "product_name": identity["product_name"],
@@ -180,6 +190,8 @@ def generate(identity, dist):
     out.append("}};")
     out.append("const std::span<const std::uint8_t, platform::window_icon_bytes> "
                "default_window_icon(icon, platform::window_icon_bytes);")
+    out.append(f"const int application_icon_side = {APPLICATION_ICON_SIDE};")
+    out.append("const std::span<const std::uint8_t> application_icon(large_icon);")
     out.append("\n} // namespace larkspire::host::generated")
     return "\n".join(out) + "\n"
 

@@ -26,5 +26,9 @@ extern const std::string_view document_script_hash;
 // The document, the script bundle, the style sheet and the two fonts.
 extern const std::array<platform::PageFile, 5> page_files;
 extern const std::span<const std::uint8_t, platform::window_icon_bytes> default_window_icon;
+// The application's icon, larger (side x side RGBA), for notifications where
+// the icon theme has none of its name.
+extern const int application_icon_side;
+extern const std::span<const std::uint8_t> application_icon;
 
 } // namespace larkspire::host::generated

@@ -1,5 +1,6 @@
 #include "host/commands/commands.hpp"
 #include "host/startup/generated_context.hpp"
+#include "host/startup/generated_page.hpp"
 #include "host/startup/lifecycle.hpp"
 #include "host/tray/tray_setup.hpp"
 #include "platform/fatal.hpp"
@@ -17,7 +18,10 @@ constexpr std::string_view command_thread_name = "larkspire-commands";
 } // namespace
 
 std::expected<void, std::string> setup_app(platform::AppHandle app) {
-  return setup_in_order(app, setup_tray_and_threads);
+  return setup_in_order(app, [](platform::AppHandle running) {
+    return setup_tray_and_threads(std::move(running),
+                                  {generated::application_icon_side, generated::application_icon});
+  });
 }
 
 void run_desktop() {

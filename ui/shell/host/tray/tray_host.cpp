@@ -7,7 +7,8 @@
 namespace larkspire::host {
 
 void rebuild_tray(platform::Tray& tray, const TrayUpdate& update, const LogLine& log) {
-  tray.set_image(tray_image(update.state));
+  tray.set_images(tray_images(update.state));
+  tray.set_needs_attention(update.state == TrayState::Attention);
   tray.set_tooltip(update.tooltip);
   if (auto menu = tray.set_menu(tray_menu_items(update.lines)); !menu) {
     log("tray menu not rebuilt: " + menu.error());

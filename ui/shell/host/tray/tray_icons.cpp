@@ -1,6 +1,9 @@
 #include "host/tray/tray_icons.hpp"
 
+#include "host/tray/tray_icon_designs.hpp"
+
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace larkspire::host {
@@ -21,44 +24,6 @@ std::uint8_t quarter(std::uint8_t c) {
   return static_cast<std::uint8_t>(c + (255 - c) / 4);
 }
 
-// One row as runs of pixel codes: '.' transparent, 'A' alpha 63, 'B' alpha
-// 127, 'C' opaque colour, 'H' half blend with white, 'Q' quarter blend,
-// 'W' white. Each row is 32 codes.
-constexpr std::array<std::string_view, 32> design{
-    "................................", // 0
-    "................................", // 1
-    ".....ABCCCCCCCCCCCCCCCCCCBA.....", // 2
-    "....BCCCCCCCCCCCCCCCCCCCCCCB....", // 3
-    "...BCCCCCCCCCCCCCCCCCCCCCCCCB...", // 4
-    "..ACCCCCCCCCCCCCCCCCCCCCCCCCCA..", // 5
-    "..BCCCCCCCCCCCCCCCCCCCCCCCCCCB..", // 6
-    "..CCCCCCCCCCCCCCCCCCCCCCCCCCCC..", // 7
-    "..CCCCCCCCCCCCCCCCCCCCCCCCCCCC..", // 8
-    "..CCCCCCHWWWWWHCCHWWWWWHCCCCCC..", // 9
-    "..CCCCCCHWWWWWHCCHWWWWWHCCCCCC..", // 10
-    "..CCCCCCHWWWWWHCCHWWWWWHCCCCCC..", // 11
-    "..CCCCCCHWWWHHQCCQHHWWWHCCCCCC..", // 12
-    "..CCCCCCHWWWCCCCCCCCWWWHCCCCCC..", // 13
-    "..CCCCCCHWWWCCCCCCCCWWWHCCCCCC..", // 14
-    "..CCCCCCHWWWCCCCCCCCWWWHCCCCCC..", // 15
-    "..CCCCCCHWWWCCCCCCCCWWWHCCCCCC..", // 16
-    "..CCCCCCHWWWCCCCCCCCWWWHCCCCCC..", // 17
-    "..CCCCCCHWWWCCCCCCCCWWWHCCCCCC..", // 18
-    "..CCCCCCHWWWHHQCCQHHWWWHCCCCCC..", // 19
-    "..CCCCCCHWWWWWHCCHWWWWWHCCCCCC..", // 20
-    "..CCCCCCHWWWWWHCCHWWWWWHCCCCCC..", // 21
-    "..CCCCCCHWWWWWHCCHWWWWWHCCCCCC..", // 22
-    "..CCCCCCCCCCCCCCCCCCCCCCCCCCCC..", // 23
-    "..CCCCCCCCCCCCCCCCCCCCCCCCCCCC..", // 24
-    "..BCCCCCCCCCCCCCCCCCCCCCCCCCCB..", // 25
-    "..ACCCCCCCCCCCCCCCCCCCCCCCCCCA..", // 26
-    "...BCCCCCCCCCCCCCCCCCCCCCCCCB...", // 27
-    "....BCCCCCCCCCCCCCCCCCCCCCCB....", // 28
-    ".....ABCCCCCCCCCCCCCCCCCCBA.....", // 29
-    "................................", // 30
-    "................................", // 31
-};
-
 Pixel pixel_of(char code, Rgb c) {
   switch (code) {
   case 'A':
@@ -78,6 +43,48 @@ Pixel pixel_of(char code, Rgb c) {
   }
 }
 
+std::span<const std::string_view> design_of(int side) {
+  switch (side) {
+  case 16:
+    return tray_designs::side_16;
+  case 22:
+    return tray_designs::side_22;
+  case 24:
+    return tray_designs::side_24;
+  case 32:
+    return tray_designs::side_32;
+  case 48:
+    return tray_designs::side_48;
+  default:
+    return {};
+  }
+}
+
+constexpr std::size_t side_count = tray_image_sides.size();
+
+// One state's drawings and the views the tray is handed.
+struct StateImages {
+  std::array<std::vector<std::uint8_t>, side_count> pixels;
+  std::array<platform::TrayImage, side_count> images;
+
+  explicit StateImages(TrayState state) {
+    for (std::size_t i = 0; i < side_count; ++i) {
+      pixels[i] = render_tray_image(tray_state_colour(state), tray_image_sides[i]);
+      images[i] = {tray_image_sides[i], pixels[i]};
+    }
+  }
+};
+
+const StateImages& state_images(TrayState state) {
+  static const std::array<StateImages, 4> all{
+      StateImages{TrayState::Observing},
+      StateImages{TrayState::Attention},
+      StateImages{TrayState::Unreachable},
+      StateImages{TrayState::Stalled},
+  };
+  return all[static_cast<std::size_t>(state)];
+}
+
 } // namespace
 
 Rgb tray_state_colour(TrayState state) {
@@ -94,29 +101,28 @@ Rgb tray_state_colour(TrayState state) {
   return {124, 58, 237};
 }
 
-TrayImage render_tray_image(Rgb colour) {
-  TrayImage image{};
-  std::size_t at = 0;
+std::vector<std::uint8_t> render_tray_image(Rgb colour, int side) {
+  const auto design = design_of(side);
+  std::vector<std::uint8_t> image;
+  image.reserve(design.size() * design.size() * 4);
   for (const auto row : design) {
     for (const char code : row) {
       const Pixel p = pixel_of(code, colour);
-      image[at++] = p.r;
-      image[at++] = p.g;
-      image[at++] = p.b;
-      image[at++] = p.a;
+      image.insert(image.end(), {p.r, p.g, p.b, p.a});
     }
   }
   return image;
 }
 
-const TrayImage& tray_image(TrayState state) {
-  static const std::array<TrayImage, 4> images{
-      render_tray_image(tray_state_colour(TrayState::Observing)),
-      render_tray_image(tray_state_colour(TrayState::Attention)),
-      render_tray_image(tray_state_colour(TrayState::Unreachable)),
-      render_tray_image(tray_state_colour(TrayState::Stalled)),
-  };
-  return images[static_cast<std::size_t>(state)];
+platform::TrayImages tray_images(TrayState state) {
+  return state_images(state).images;
+}
+
+std::span<const std::uint8_t> tray_image(TrayState state, int side) {
+  for (const auto& image : tray_images(state)) {
+    if (image.side == side) return image.rgba;
+  }
+  return {};
 }
 
 } // namespace larkspire::host

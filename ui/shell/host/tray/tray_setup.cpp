@@ -14,8 +14,6 @@
 #include "platform/tray.hpp"
 #include "platform/worker_thread.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace larkspire::host {
@@ -31,25 +29,21 @@ void log_text(std::string_view text) {
   platform::log_line(text);
 }
 
-// Ends the process at once with code 0: the detached workers may be inside a
-// read, so nothing is torn down.
-[[noreturn]] void quit_now() {
-  std::fflush(stderr);
-  std::_Exit(0);
-}
-
 std::expected<std::shared_ptr<platform::Tray>, std::string>
 create_tray(const platform::AppHandle& app) {
   platform::TrayHandlers handlers{
       .on_activate = [app] { on_tray_icon_activate(*app, &log_text); },
       .on_menu_item =
-          [app](std::string_view id) { on_tray_menu_event(*app, id, &log_text, &quit_now); },
+          [app](std::string_view id) {
+            // The application ends with code 0, as it does on a session's end.
+            on_tray_menu_event(*app, id, &log_text, [&app] { app->exit(0); });
+          },
   };
-  const TrayImage& image = tray_image(TrayState::Unreachable);
   platform::TrayOptions options{
       .id = std::string{tray_id},
       .title = std::string{tray_title},
-      .image = image,
+      .images = tray_images(TrayState::Unreachable),
+      .needs_attention = false,
       .tooltip = std::string{starting_tooltip},
       .menu = tray_menu_items({std::string{starting_line}}),
   };
@@ -60,7 +54,8 @@ create_tray(const platform::AppHandle& app) {
 
 } // namespace
 
-std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app) {
+std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app,
+                                                        platform::NotifierIcon application_icon) {
   auto tray = create_tray(app);
   if (!tray) return std::unexpected(tray.error());
 
@@ -69,7 +64,7 @@ std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app)
   auto sink = std::make_shared<PostingTraySink>(app, *tray, &log_text);
   // Only the watcher hands it alerts; they are shown through the main loop.
   std::shared_ptr<platform::Notifier> notifier =
-      platform::make_desktop_notifier(application_id, tray_title);
+      platform::make_desktop_notifier(application_id, tray_title, application_icon);
 
   auto watching = platform::start_detached_thread(watcher_thread_name, [=] {
     auto clock = platform::make_monotonic_clock();

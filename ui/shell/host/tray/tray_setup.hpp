@@ -3,6 +3,7 @@
 // menu, the start instant, the heartbeat and the two worker threads.
 
 #include "platform/application.hpp"
+#include "platform/notifier.hpp"
 
 #include <expected>
 #include <string>
@@ -14,6 +15,9 @@ namespace larkspire::host {
 // thread keeps its own copy, for posting tray updates to the main thread with
 // `post_to_main_thread`, reopening the window through `open_main_window`,
 // and `exit(0)` on "Quit"). An error makes set-up fail with its text.
-std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app);
+// `application_icon` goes on notifications where the icon theme has no icon
+// of the application's name.
+std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app,
+                                                        platform::NotifierIcon application_icon);
 
 } // namespace larkspire::host

@@ -55,22 +55,48 @@ GVariant* empty_pixmaps() {
   return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
 }
 
-// The protocol's pixmaps are ARGB32 in network byte order.
-GVariant* pixmap_of(const std::vector<std::uint8_t>& argb) {
-  GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
-  GVariant* pixmap = g_variant_new("(ii@ay)", tray_image_side, tray_image_side, bytes);
-  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &pixmap, 1);
+// One size of the icon as the protocol carries it: ARGB32 in network byte
+// order.
+struct Pixmap {
+  int side = 0;
+  std::vector<std::uint8_t> argb;
+
+  friend bool operator==(const Pixmap&, const Pixmap&) = default;
+};
+
+std::vector<Pixmap> pixmaps_of(TrayImages images) {
+  std::vector<Pixmap> pixmaps;
+  for (const TrayImage& image : images) {
+    const auto bytes =
+        static_cast<std::size_t>(image.side) * static_cast<std::size_t>(image.side) * 4;
+    if (image.side <= 0 || image.rgba.size() != bytes) continue;
+    Pixmap pixmap{image.side, std::vector<std::uint8_t>(bytes)};
+    for (std::size_t i = 0; i < bytes; i += 4) {
+      pixmap.argb[i] = image.rgba[i + 3];
+      pixmap.argb[i + 1] = image.rgba[i];
+      pixmap.argb[i + 2] = image.rgba[i + 1];
+      pixmap.argb[i + 3] = image.rgba[i + 2];
+    }
+    pixmaps.push_back(std::move(pixmap));
+  }
+  return pixmaps;
 }
 
-std::vector<std::uint8_t> argb_of(std::span<const std::uint8_t> rgba) {
-  std::vector<std::uint8_t> argb(tray_image_bytes, 0);
-  for (std::size_t i = 0; i + 3 < rgba.size() && i + 3 < argb.size(); i += 4) {
-    argb[i] = rgba[i + 3];
-    argb[i + 1] = rgba[i];
-    argb[i + 2] = rgba[i + 1];
-    argb[i + 3] = rgba[i + 2];
+// Every size: the host picks the one that fits its panel, so no size is
+// scaled when one was drawn for it.
+GVariant* pixmaps_variant(const std::vector<Pixmap>& pixmaps) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
+  for (const Pixmap& pixmap : pixmaps) {
+    GVariant* bytes =
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap.argb.data(), pixmap.argb.size(), 1);
+    g_variant_builder_add(&builder, "(ii@ay)", pixmap.side, pixmap.side, bytes);
   }
-  return argb;
+  return g_variant_builder_end(&builder);
+}
+
+const char* status_of(bool needs_attention) {
+  return needs_attention ? "NeedsAttention" : "Active";
 }
 
 std::string error_text(const GErrorPtr& error, const char* fallback) {
@@ -82,8 +108,8 @@ public:
   SniTray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers)
       : bus_(G_DBUS_CONNECTION(g_object_ref(bus))), id_(std::move(options.id)),
         title_(std::move(options.title)), tooltip_(std::move(options.tooltip)),
-        argb_(argb_of(options.image)), handlers_(std::move(handlers)),
-        menu_(menu_path, [this](std::string_view id) {
+        pixmaps_(pixmaps_of(options.images)), needs_attention_(options.needs_attention),
+        handlers_(std::move(handlers)), menu_(menu_path, [this](std::string_view id) {
           if (handlers_.on_menu_item) handlers_.on_menu_item(id);
         }) {}
 
@@ -130,11 +156,18 @@ public:
 
   // The host is told only of a change: each update repeats the same image and
   // tooltip every few seconds.
-  void set_image(std::span<const std::uint8_t> rgba) override {
-    auto argb = argb_of(rgba);
-    if (argb == argb_) return;
-    argb_ = std::move(argb);
+  void set_images(TrayImages images) override {
+    auto pixmaps = pixmaps_of(images);
+    if (pixmaps == pixmaps_) return;
+    pixmaps_ = std::move(pixmaps);
     emit("NewIcon", nullptr);
+    emit("NewAttentionIcon", nullptr);
+  }
+
+  void set_needs_attention(bool needs_attention) override {
+    if (needs_attention == needs_attention_) return;
+    needs_attention_ = needs_attention;
+    emit("NewStatus", g_variant_new("(s)", status_of(needs_attention_)));
   }
 
   void set_tooltip(std::string_view text) override {
@@ -197,12 +230,14 @@ private:
     if (property == "Category") return g_variant_new_string("ApplicationStatus");
     if (property == "Id") return g_variant_new_string(self->id_.c_str());
     if (property == "Title") return g_variant_new_string(self->title_.c_str());
-    if (property == "Status") return g_variant_new_string("Active");
+    if (property == "Status") return g_variant_new_string(status_of(self->needs_attention_));
     if (property == "WindowId") return g_variant_new_int32(0);
-    if (property == "IconPixmap") return pixmap_of(self->argb_);
-    if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap") {
-      return empty_pixmaps();
+    // A host that shows the attention icon while the item asks for
+    // attention shows the same state image.
+    if (property == "IconPixmap" || property == "AttentionIconPixmap") {
+      return pixmaps_variant(self->pixmaps_);
     }
+    if (property == "OverlayIconPixmap") return empty_pixmaps();
     if (property == "IconThemePath" || property == "IconName" || property == "OverlayIconName" ||
         property == "AttentionIconName" || property == "AttentionMovieName") {
       return g_variant_new_string("");
@@ -234,7 +269,8 @@ private:
   std::string id_;
   std::string title_;
   std::string tooltip_;
-  std::vector<std::uint8_t> argb_;
+  std::vector<Pixmap> pixmaps_;
+  bool needs_attention_ = false;
   TrayHandlers handlers_;
   DbusmenuMenu menu_;
   std::string bus_name_;

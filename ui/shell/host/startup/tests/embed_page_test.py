@@ -120,6 +120,19 @@ class WindowIcon(unittest.TestCase):
         whites = sum(1 for y in range(16) for x in range(16) if pixel(x, y)[:3] == b"\xff\xff\xff")
         self.assertGreater(whites, 10)  # the bracket pair
 
+    def test_the_notifications_icon_is_the_same_drawing_at_48(self):
+        icon = embed_page.application_icon()
+        self.assertEqual(embed_page.APPLICATION_ICON_SIDE, 48)
+        self.assertEqual(len(icon), 48 * 48 * 4)
+        pixel = lambda x, y: icon[(y * 48 + x) * 4:(y * 48 + x) * 4 + 4]
+        for i in range(48):
+            for x, y in [(i, 0), (i, 2), (2, i), (47, i), (45, i)]:
+                self.assertEqual(pixel(x, y)[3], 0, (x, y))  # a 3-pixel clear border
+        self.assertEqual(bytes(pixel(5, 24)), bytes([0x11, 0x73, 0xD4, 255]))
+        self.assertEqual(bytes(pixel(24, 11)), bytes([0x11, 0x73, 0xD4, 255]))
+        whites = sum(1 for y in range(48) for x in range(48) if pixel(x, y) == b"\xff\xff\xff\xff")
+        self.assertGreater(whites, 150)  # the bracket pair, drawn for this size
+
 
 if __name__ == "__main__":
     unittest.main()

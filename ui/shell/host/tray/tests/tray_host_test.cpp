@@ -3,21 +3,31 @@
 #include "host/watching/tests/tray_fakes.hpp"
 #include "host/window/tests/app_fakes.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace larkspire::host {
 namespace {
 
 struct RecordingTray final : platform::Tray {
   std::vector<std::string> calls;
-  std::vector<std::uint8_t> image;
+  std::vector<std::pair<int, std::vector<std::uint8_t>>> images;
+  bool needs_attention = false;
   std::string tooltip;
   std::vector<platform::TrayMenuItem> menu;
   bool refuse_menu = false;
 
-  void set_image(std::span<const std::uint8_t> rgba) override {
-    calls.emplace_back("image");
-    image.assign(rgba.begin(), rgba.end());
+  void set_images(platform::TrayImages given) override {
+    calls.emplace_back("images");
+    images.clear();
+    for (const auto& image : given)
+      images.emplace_back(image.side,
+                          std::vector<std::uint8_t>(image.rgba.begin(), image.rgba.end()));
+  }
+  void set_needs_attention(bool asks) override {
+    calls.emplace_back("attention");
+    needs_attention = asks;
   }
   void set_tooltip(std::string_view text) override {
     calls.emplace_back("tooltip");
@@ -45,13 +55,37 @@ TEST(TrayHost, AnUpdateReplacesImageTooltipAndMenu) {
   testing::LogRecorder log;
   PostingTraySink sink{app, tray, log.sink()};
   sink.update_tray(TrayState::Stalled, "tip", {"a", "b"});
-  EXPECT_EQ(tray->calls, (std::vector<std::string>{"image", "tooltip", "menu"}));
-  const auto& violet = tray_image(TrayState::Stalled);
-  EXPECT_TRUE(std::equal(violet.begin(), violet.end(), tray->image.begin(), tray->image.end()));
+  EXPECT_EQ(tray->calls, (std::vector<std::string>{"images", "attention", "tooltip", "menu"}));
+  // Every size of the state's image.
+  const auto violet = tray_images(TrayState::Stalled);
+  ASSERT_EQ(tray->images.size(), violet.size());
+  for (std::size_t i = 0; i < violet.size(); ++i) {
+    EXPECT_EQ(tray->images[i].first, violet[i].side);
+    EXPECT_TRUE(std::ranges::equal(tray->images[i].second, violet[i].rgba));
+  }
+  EXPECT_FALSE(tray->needs_attention);
   EXPECT_EQ(tray->tooltip, "tip");
   ASSERT_EQ(tray->menu.size(), 5u);
   EXPECT_EQ(tray->menu[1].id, "status-1");
   EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(TrayHost, OnlyTheAttentionStateAsksForAttention) {
+  const std::pair<TrayState, bool> cases[] = {
+      {TrayState::Observing, false},
+      {TrayState::Attention, true},
+      {TrayState::Unreachable, false},
+      {TrayState::Stalled, false},
+  };
+  testing::LogRecorder log;
+  RecordingTray tray;
+  // Each state after the Attention state too: asking stops when it is left.
+  for (const auto& [state, asks] : cases) {
+    rebuild_tray(tray, {TrayState::Attention, "tip", {}}, log.sink());
+    ASSERT_TRUE(tray.needs_attention);
+    rebuild_tray(tray, {state, "tip", {}}, log.sink());
+    EXPECT_EQ(tray.needs_attention, asks) << tray_state_name(state);
+  }
 }
 
 TEST(TrayHost, FailuresAreLoggedAndTheRestGoesOn) {

@@ -1,17 +1,26 @@
 #include "host/tray/tray_icons.hpp"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
-#include <tuple>
+#include <span>
 
 namespace larkspire::host {
 namespace {
 
 using Rgba = std::array<int, 4>;
 
-Rgba at(const TrayImage& image, int x, int y) {
-  const auto i = static_cast<std::size_t>((y * 32 + x) * 4);
+Rgba at(std::span<const std::uint8_t> image, int side, int x, int y) {
+  const auto i = static_cast<std::size_t>((y * side + x) * 4);
   return {image[i], image[i + 1], image[i + 2], image[i + 3]};
+}
+
+Rgba at(std::span<const std::uint8_t> image, int x, int y) {
+  return at(image, 32, x, y);
+}
+
+std::span<const std::uint8_t> tray_image(TrayState state) {
+  return host::tray_image(state, 32);
 }
 
 constexpr std::array all_states{TrayState::Observing, TrayState::Attention, TrayState::Unreachable,
@@ -73,7 +82,8 @@ TEST(TrayImages, StatesDifferOnlyInColour) {
     for (std::size_t i = 3; i < image.size(); i += 4)
       ASSERT_EQ(image[i], first[i]) << i;
   }
-  EXPECT_NE(tray_image(TrayState::Observing), tray_image(TrayState::Stalled));
+  EXPECT_FALSE(
+      std::ranges::equal(tray_image(TrayState::Observing), tray_image(TrayState::Stalled)));
 }
 
 TEST(TrayImages, BracketRowsMatchTheDesignRuns) {
@@ -145,6 +155,95 @@ TEST(TrayImages, BracketRowsMatchTheDesignRuns) {
                    {'W', 20, 22},
                    {'H', 23, 23},
                    {'C', 24, 29}});
+  }
+}
+
+TEST(TrayImages, EverySideIsDrawnInEveryStateInAscendingOrder) {
+  for (const auto state : all_states) {
+    const auto images = tray_images(state);
+    ASSERT_EQ(images.size(), tray_image_sides.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      EXPECT_EQ(images[i].side, tray_image_sides[i]);
+      EXPECT_EQ(images[i].rgba.size(), std::size_t(images[i].side * images[i].side * 4));
+    }
+  }
+  EXPECT_TRUE(render_tray_image({1, 2, 3}, 20).empty());
+  EXPECT_TRUE(host::tray_image(TrayState::Observing, 64).empty());
+}
+
+// What a panel shows at each size: the rounded square in the state's colour,
+// symmetric both ways, two white brackets whose strokes and arms are at
+// least two pixels thick of pure white on pure colour (drawn for the size,
+// not scaled: no blend inside them), and a transparent margin.
+TEST(TrayImages, EachSideKeepsTheDesignWithCrispStrokes) {
+  struct Case {
+    int side;
+    int margin;
+    int stroke_left; // first column of the "[" stroke
+    int stroke;      // its width, also the arms' thickness
+    int mark_top;    // first row of the brackets
+  };
+  const Case cases[] = {
+      {16, 1, 4, 2, 4},
+      {22, 1, 6, 2, 6},
+      {24, 1, 7, 2, 6},
+      {48, 3, 13, 5, 13},
+  };
+  const Rgba white{255, 255, 255, 255};
+  for (const auto state : all_states) {
+    const Rgb c = tray_state_colour(state);
+    const Rgba colour{c.red, c.green, c.blue, 255};
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string{tray_state_name(state)} + " at " + std::to_string(k.side));
+      const auto image = host::tray_image(state, k.side);
+      ASSERT_EQ(image.size(), std::size_t(k.side * k.side * 4));
+      const int last = k.side - 1;
+      for (int i = 0; i < k.side; ++i) {
+        for (int edge = 0; edge < k.margin; ++edge) {
+          EXPECT_EQ(at(image, k.side, i, edge)[3], 0);
+          EXPECT_EQ(at(image, k.side, edge, i)[3], 0);
+        }
+      }
+      for (int y = 0; y < k.side; ++y) {
+        for (int x = 0; x < k.side; ++x) {
+          ASSERT_EQ(at(image, k.side, x, y), at(image, k.side, last - x, y)) << x << "," << y;
+          ASSERT_EQ(at(image, k.side, x, y), at(image, k.side, x, last - y)) << x << "," << y;
+        }
+      }
+      // The square's middle row, left edge to the middle: colour, then the
+      // "[" stroke in white, then colour up to the gap.
+      const int middle = k.side / 2;
+      EXPECT_EQ(at(image, k.side, k.margin, middle), colour);
+      EXPECT_EQ(at(image, k.side, k.stroke_left - 1, middle), colour);
+      for (int x = k.stroke_left; x < k.stroke_left + k.stroke; ++x)
+        EXPECT_EQ(at(image, k.side, x, middle), white) << x;
+      for (int x = k.stroke_left + k.stroke; x < middle; ++x)
+        EXPECT_EQ(at(image, k.side, x, middle), colour) << x;
+      // The top arm: white from the stroke to its end, colour above it.
+      EXPECT_EQ(at(image, k.side, k.stroke_left, k.mark_top - 1), colour);
+      for (int y = k.mark_top; y < k.mark_top + k.stroke; ++y)
+        EXPECT_EQ(at(image, k.side, k.stroke_left + k.stroke, y), white) << y;
+      // Only the four codes of a crisp drawing: no blend with white.
+      for (int y = 0; y < k.side; ++y) {
+        for (int x = 0; x < k.side; ++x) {
+          const Rgba p = at(image, k.side, x, y);
+          const bool plain =
+              p == white || p[3] == 0 || (p[0] == c.red && p[1] == c.green && p[2] == c.blue);
+          ASSERT_TRUE(plain) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(TrayImages, StatesDifferOnlyInColourAtEverySide) {
+  for (const int side : tray_image_sides) {
+    const auto first = host::tray_image(TrayState::Observing, side);
+    for (const auto state : all_states) {
+      const auto image = host::tray_image(state, side);
+      for (std::size_t i = 3; i < image.size(); i += 4)
+        ASSERT_EQ(image[i], first[i]) << side << " " << i;
+    }
   }
 }
 

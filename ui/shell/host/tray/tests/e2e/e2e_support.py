@@ -142,6 +142,25 @@ class Run:
         record = os.path.join(RUN_DIR, f"doubles-{len(self.started)}.jsonl")
         return self.keep(Doubles(record, *flags))
 
+    # The desktop's own components, in this run's display and bus.
+
+    def window_manager(self):
+        return self.keep(WindowManager())
+
+    def panel(self, **config):
+        """xfce4-panel with one panel holding its notification area (see
+        Panel); xfconfd, which keeps its settings, is started first."""
+        return self.keep(Panel(self.keep(Xfconf()), **config))
+
+    def dunst(self):
+        return self.keep(Dunst())
+
+    def artifact(self, name):
+        """Where a run's screenshot of that name goes (kept after the run)."""
+        folder = getattr(self.args, "artifacts", None) or os.path.join(RUN_DIR, "artifacts")
+        os.makedirs(folder, exist_ok=True)
+        return os.path.join(folder, name)
+
     def finish(self):
         for thing in reversed(self.started):
             thing.stop()
@@ -209,15 +228,113 @@ class Bus:
                 return
         raise Failure("no menu item " + label)
 
+    def has_owner(self, name):
+        return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "NameHasOwner", GLib.Variant("(s)", (name,)), "(b)")[0]
+
     def activate(self, service):
         self.call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
                   GLib.Variant("(ii)", (0, 0)))
 
 
-def pixel_argb(pixmaps, x, y):
-    width, height, data = pixmaps[0]
-    expect((width, height) == (32, 32), f"icon is {width}x{height}")
-    at = (y * 32 + x) * 4
+# The sides the icon is drawn at, each for its size.
+ICON_SIDES = [16, 22, 24, 32, 48]
+
+
+APP_ID = "com.larkspire.desktop"
+
+
+def theme_icon_files(name):
+    """The files of the icon theme (hicolor) that the name resolves to, in
+    this session's data folders as a notification server looks them up."""
+    folders = [os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share"))]
+    folders += os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(":")
+    found = []
+    for folder in folders:
+        theme = os.path.join(folder, "icons", "hicolor")
+        if not os.path.isdir(theme):
+            continue
+        for size in sorted(os.listdir(theme)):
+            for ext in ("png", "svg"):
+                path = os.path.join(theme, size, "apps", f"{name}.{ext}")
+                if os.path.isfile(path):
+                    found.append(path)
+    return found
+
+
+def expect_application_icon(note, in_theme):
+    """A notification names the application's icon, and the icon can be
+    shown: found in the theme, or else drawn into the notification."""
+    expect(note["icon"] == APP_ID, f"app_icon {note['icon']!r}")
+    expect(note["actions"] == [], "no actions")
+    expect(bool(theme_icon_files(APP_ID)) == in_theme, f"theme files {theme_icon_files(APP_ID)}")
+    image = note["image"]
+    if in_theme:
+        expect(image is None, "an image beside an icon the theme has")
+        return
+    expect(image is not None, "no image where the theme has no icon")
+    expect((image["width"], image["height"], image["channels"], image["bits"], image["alpha"]) ==
+           (48, 48, 4, 8, True), f"image {image}")
+    expect(image["rowstride"] == 48 * 4 and image["bytes"] == 48 * 48 * 4, f"image {image}")
+
+
+def install_theme_icon(side=48):
+    """Puts a drawing of the application's icon into this session's data
+    folder with the hicolor theme's index, as a data folder holding the
+    installed program has it (/usr/share with Debian's hicolor theme)."""
+    import shutil
+    import struct
+    import zlib
+    theme = os.path.join(os.environ["XDG_DATA_HOME"], "icons", "hicolor")
+    folder = os.path.join(theme, f"{side}x{side}", "apps")
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy("/usr/share/icons/hicolor/index.theme", theme)
+    row = b"\0" + bytes([0x11, 0x73, 0xD4, 255]) * side
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(row * side)) + chunk(b"IEND", b""))
+    with open(os.path.join(folder, APP_ID + ".png"), "wb") as f:
+        f.write(png)
+
+
+def tray_icon_design(side):
+    """The tray icon's design at that side, as rows of pixel codes, read from
+    the program's own table (tray_icon_designs.hpp)."""
+    with open(os.path.join(HERE, "..", "..", "tray_icon_designs.hpp"), encoding="utf-8") as f:
+        text = f.read()
+    body = re.search(r"side_%d\{(.*?)\};" % side, text, re.S)
+    return re.findall(r'"([.ABCHQW]+)"', body.group(1)) if body else None
+
+
+def drawn_design_side(rows, box, colour):
+    """The side of the tray design that the pixels of a screenshot show at
+    box (the box of exactly `colour`), unscaled: every opaque colour pixel
+    and every white pixel of the design where it should be; None if no
+    design fits."""
+    for side in ICON_SIDES:
+        design = tray_icon_design(side)
+        cs = [(x, y) for y, row in enumerate(design) for x, code in enumerate(row) if code == "C"]
+        x0, y0 = min(p[0] for p in cs), min(p[1] for p in cs)
+        if (max(p[0] for p in cs) - x0 + 1, max(p[1] for p in cs) - y0 + 1) != box[2:]:
+            continue
+        want = {"C": colour, "W": (255, 255, 255)}
+        if all(rows[box[1] + y - y0][box[0] + x - x0] == want[code]
+               for y, row in enumerate(design) for x, code in enumerate(row) if code in want):
+            return side
+    return None
+
+
+def pixmap_sides(pixmaps):
+    return [(width, height) for width, height, _data in pixmaps]
+
+
+def pixel_argb(pixmaps, x, y, side=32):
+    """One pixel of the icon drawn at that side (ARGB32, network order)."""
+    expect(pixmap_sides(pixmaps) == [(s, s) for s in ICON_SIDES],
+           f"icon sizes {pixmap_sides(pixmaps)}")
+    _width, _height, data = next(p for p in pixmaps if p[0] == side)
+    at = (y * side + x) * 4
     return tuple(data[at:at + 4])
 
 
@@ -274,3 +391,199 @@ def close_window(window_id):
     x11.XSendEvent(display, int(window_id), 0, 0, ctypes.byref(event))
     x11.XFlush(display)
     x11.XCloseDisplay(display)
+
+
+# ---- real desktop components ------------------------------------------------
+# Each is started in the run's private display, bus and XDG folders, stopped
+# with the run, and waited for through what it publishes (a bus name, an X
+# selection or property), never a fixed sleep.
+
+def bus_name_owned(name):
+    try:
+        return Bus().has_owner(name)
+    except GLib.Error:
+        return False
+
+
+def _x11():
+    import ctypes
+    import ctypes.util
+    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def selection_owner(name):
+    """The window owning the X selection of that name, or 0."""
+    x11 = _x11()
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise Failure("no X display")
+    try:
+        return x11.XGetSelectionOwner(display, x11.XInternAtom(display, name.encode(), 0))
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def window_geometry(window):
+    """(x, y, width, height) of a window, in root coordinates."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    field = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height"))
+
+
+def screenshot(path, geometry=None, zoom=1):
+    """Saves the screen, or the part (x, y, width, height) of it, as a PNG;
+    zoom > 1 enlarges it without smoothing, to see the pixels."""
+    command = ["/usr/bin/import", "-window", "root"]
+    if geometry:
+        x, y, width, height = geometry
+        command += ["-crop", f"{width}x{height}+{x}+{y}", "+repage"]
+    if zoom > 1:
+        command += ["-filter", "point", "-resize", f"{zoom * 100}%"]
+    subprocess.run(command + [path], check=True, capture_output=True)
+    return path
+
+
+def png_pixels(path):
+    """(width, height, rows of (r, g, b)) of a PNG that ImageMagick wrote."""
+    ppm = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "ppm:-"],
+                         capture_output=True, check=True).stdout
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    width, height = int(header.group(1)), int(header.group(2))
+    data = ppm[header.end():]
+    rows = [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
+    return width, height, rows
+
+
+class WindowManager:
+    """xfwm4, without its compositor."""
+
+    def __init__(self):
+        self.process = Process("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
+        wait_for("the window manager", lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+            text=True).stdout)
+
+    def stop(self):
+        self.process.stop()
+
+
+class Xfconf:
+    """xfconfd, the settings store the panel reads; it keeps them under the
+    run's XDG_CONFIG_HOME."""
+
+    def __init__(self):
+        self.process = Process("xfconfd", ["/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"])
+        wait_for("xfconfd on the bus", lambda: bus_name_owned("org.xfce.Xfconf"))
+
+    def stop(self):
+        self.process.stop()
+
+
+PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="{size}"/>
+      <property name="icon-size" type="uint" value="{icon_size}"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray">
+      <property name="square-icons" type="bool" value="true"/>
+    </property>
+  </property>
+</channel>
+"""
+
+
+class Panel:
+    """xfce4-panel across the top of the screen with its notification area
+    (the systray plugin): a StatusNotifierWatcher and host on the bus, and
+    the XEmbed tray (the _NET_SYSTEM_TRAY_S0 selection). Size and icon size
+    default to those of Xfce's own first panel."""
+
+    WATCHER = "org.kde.StatusNotifierWatcher"
+
+    def __init__(self, xfconf, size=26, icon_size=16):
+        folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "xfce4", "xfconf",
+                              "xfce-perchannel-xml")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "xfce4-panel.xml"), "w", encoding="utf-8") as f:
+            f.write(PANEL_CONFIG.format(size=size, icon_size=icon_size))
+        self.xfconf = xfconf
+        self.process = Process("xfce4-panel", ["xfce4-panel"])
+        wait_for("the panel's StatusNotifierWatcher", lambda: bus_name_owned(self.WATCHER))
+        wait_for("the panel's XEmbed tray", lambda: selection_owner("_NET_SYSTEM_TRAY_S0"))
+        self.window = wait_for("the panel's window", lambda: x_windows("^xfce4-panel$", 300))[0]
+
+    def geometry(self):
+        return window_geometry(self.window)
+
+    def registered_items(self):
+        """What the panel's watcher holds: "BUS-NAME/PATH" for each item."""
+        return Bus().call(self.WATCHER, "/StatusNotifierWatcher",
+                          "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", (self.WATCHER, "RegisteredStatusNotifierItems")),
+                          "(v)")[0]
+
+    def item_registered(self, service):
+        return any(entry.split("/", 1)[0] == service for entry in self.registered_items())
+
+    def screenshot(self, path, zoom=1):
+        return screenshot(path, self.geometry(), zoom)
+
+    def stop(self):
+        self.process.stop()
+
+
+class Dunst:
+    """dunst, the notification server, with its packaged configuration."""
+
+    NAME = "org.freedesktop.Notifications"
+
+    def __init__(self):
+        self.process = Process("dunst", ["dunst"])
+        wait_for("dunst on the bus", lambda: bus_name_owned(self.NAME))
+
+    def history(self):
+        """The notifications dunst has put away, newest first, as plain dicts."""
+        out = subprocess.run(["dunstctl", "history"], capture_output=True, text=True,
+                             check=True).stdout
+        return [{key: value["data"] for key, value in entry.items()}
+                for entry in json.loads(out)["data"][0]]
+
+    def close_all(self):
+        """Closes what dunst shows: it goes to the history."""
+        subprocess.run(["dunstctl", "close-all"], check=True)
+
+    def displayed(self):
+        out = subprocess.run(["dunstctl", "count", "displayed"], capture_output=True,
+                             text=True).stdout
+        return int(out.strip() or 0)
+
+    def window(self):
+        """dunst's notification window while it shows one."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Dunst"],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+
+    def stop(self):
+        self.process.stop()

@@ -11,8 +11,10 @@ import time
 from importlib.machinery import SourceFileLoader
 
 import e2e_support
-from e2e_support import (RUN_DIR, Bus, Process, close_window, expect, pixel_argb, wait_for,
-                         x_windows)
+from e2e_support import (APP_ID, ICON_SIDES, RUN_DIR, Bus, Process, close_window,
+                         drawn_design_side, expect, expect_application_icon, install_theme_icon,
+                         pixel_argb, png_pixels,
+                         screenshot, theme_icon_files, wait_for, window_geometry, x_windows)
 
 GREY = (255, 107, 114, 128)
 STARTING_MENU = [("Starting — nothing read yet", False), ("---", True),
@@ -51,6 +53,13 @@ def harness_status_notifier_item(run):
     # transparent in the margin.
     expect(pixel_argb(item["IconPixmap"], 7, 2) == GREY, "grey pixel")
     expect(pixel_argb(item["IconPixmap"], 0, 0) == (0, 0, 0, 0), "margin")
+    # Each size drawn for itself: at 16 the margin is one pixel and the
+    # bracket's stroke starts at x 4 in white.
+    expect(pixel_argb(item["IconPixmap"], 1, 8, side=16) == GREY, "16: the square's edge")
+    expect(pixel_argb(item["IconPixmap"], 4, 8, side=16) == (255, 255, 255, 255), "16: stroke")
+    expect(pixel_argb(item["IconPixmap"], 12, 24, side=48) == GREY, "48: left of the stroke")
+    expect(pixel_argb(item["IconPixmap"], 13, 24, side=48) == (255, 255, 255, 255), "48: stroke")
+    expect(item["Status"] == "Active", f"Status {item['Status']!r}")
     expect(bus.menu_texts(service) == STARTING_MENU, f"menu {bus.menu_texts(service)}")
 
     bus.activate(service)
@@ -70,11 +79,27 @@ def harness_status_notifier_item(run):
     time.sleep(0.5)  # give a (wrong) layout update the chance to show
     expect(bus.menu(service)[0] == revision, "an unchanged menu was re-exported")
     expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 217, 119, 6), "amber")
+    # Attention asks for it, and shows the same image where a host shows the
+    # attention icon instead.
+    wait_for("NeedsAttention", lambda: bus.item(service)["Status"] == "NeedsAttention")
+    expect(bus.item(service)["AttentionIconPixmap"] == bus.item(service)["IconPixmap"],
+           "the attention icon is the state's image")
 
     harness.send("update 0\tok\tone\ttwo\tthree")
     wait_for("the new menu", lambda: bus.menu_texts(service)[:3] ==
              [("one", False), ("two", False), ("three", False)])
     expect(len(bus.menu(service)[1]) == 6, "three lines, separator, two commands")
+    expect(bus.item(service)["Status"] == "Active", "Observing no longer asks for attention")
+    for state in (2, 3, 1):
+        harness.send(f"update {state}\tstate {state}\tone")
+        wait_for(f"state {state}", lambda: bus.tooltip(service) == f"state {state}")
+        want = "NeedsAttention" if state == 1 else "Active"
+        expect(bus.item(service)["Status"] == want, f"state {state}: {bus.item(service)['Status']}")
+    # A host hears of each change of status once.
+    def statuses():
+        return [e["args"][0] for e in doubles.events("item-signal") if e["name"] == "NewStatus"]
+    wait_for("the third NewStatus", lambda: len(statuses()) >= 3)
+    expect(statuses() == ["NeedsAttention", "Active", "NeedsAttention"], f"NewStatus {statuses()}")
 
 
 def harness_watcher_restart(run):
@@ -98,7 +123,21 @@ def harness_notifications(run):
     # The server reads markup: the agent's text is escaped so it shows as is.
     expect(note["body"] == "filter &lt;b&gt;gone&lt;/b&gt; &amp; &quot;more&quot;", note["body"])
     expect(note["hints"].get("desktop-entry") == "com.larkspire.desktop", str(note["hints"]))
-    expect(note["icon"] == "" and note["actions"] == [], "no icon or actions of its own")
+    # From the build tree the theme has no icon of the application's name:
+    # its drawing goes along, so the notification still shows whose it is.
+    expect_application_icon(note, in_theme=False)
+
+
+def harness_notification_icon_in_theme(run):
+    """Installed, the application's icon is in the theme: the notification
+    names it and carries no image of its own."""
+    install_theme_icon()
+    doubles = run.doubles()
+    harness = run.harness()
+    harness.send("notify Title\tBody")
+    harness.wait_stdout("shown")
+    note = wait_for("a notification", lambda: doubles.events("notify"))[0]
+    expect_application_icon(note, in_theme=True)
 
 
 def harness_plain_notifications(run):
@@ -314,6 +353,7 @@ def program_alerts(run):
     wait_for("the observing tooltip", lambda: bus.tooltip(service) ==
              "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
     expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 17, 115, 212), "blue")
+    expect(bus.item(service)["Status"] == "Active", "Observing asks for no attention")
 
     endpoint.next()  # gone
     program.wait_stderr(PREFIX + "alert ContactLost")
@@ -344,12 +384,15 @@ def program_alerts(run):
     expect(count(program, "alert ContactRestored") == 1, "the second return was throttled")
     for note in doubles.events("notify"):
         expect(note["hints"].get("desktop-entry") == "com.larkspire.desktop", "desktop entry")
+        expect_application_icon(note, in_theme=False)
     wait_for("the attention tooltip", lambda: bus.tooltip(service) ==
              "Larkspire — observing. 1 of 40 matches could have been acted on.")
     expect(bus.menu_texts(service)[:3] == [
         ("Watching — 1 of 3 capabilities active", False),
         ("500 indicators · 40 matches · 1 actionable", False),
         ("2 findings recorded", False)], str(bus.menu_texts(service)))
+    expect(bus.item(service)["Status"] == "NeedsAttention", "the Attention state asks for it")
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 217, 119, 6), "amber")
 
 
 def program_notifications_refused(run):
@@ -438,6 +481,7 @@ def program_stall(run):
     expect(bus.menu_texts(service) == [(STALL, False), ("---", True), ("Open Larkspire", True),
                                        ("Quit", True)], str(bus.menu_texts(service)))
     expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 124, 58, 237), "violet")
+    expect(bus.item(service)["Status"] == "Active", "Stalled asks for no attention")
     endpoint.next()
     program.wait_stderr(PREFIX + "the endpoint watcher is responding again", timeout=60)
     wait_for("the watcher's own tray", lambda: bus.tooltip(service) ==
@@ -500,6 +544,24 @@ def program_xembed(run):
     expect(code == 0, f"exit code {code}")
 
 
+def program_end_signals(run):
+    """A session's end (SIGTERM), an interrupt (SIGINT) or a closed terminal
+    (SIGHUP) ends the program as Quit does: code 0, its tray item gone."""
+    doubles = run.doubles()
+    bus = Bus()
+    for number, ending in enumerate((signal.SIGTERM, signal.SIGINT, signal.SIGHUP)):
+        program = run.program()
+        service = wait_for("the item", lambda: len(doubles.events("item")) > number and
+                           doubles.events("item")[number]["service"])
+        program.wait_stderr(PREFIX + "tray Unreachable")
+        wait_for("the main window", lambda: main_windows())
+        program.popen.send_signal(ending)
+        code = program.wait_exit()
+        expect(code == 0, f"{ending.name}: exit code {code}")
+        wait_for(f"{ending.name}: the item to go", lambda: not bus.has_owner(service))
+        expect(not any("CRITICAL" in line for line in program.stderr_lines()), "a critical")
+
+
 def program_two_instances(run):
     """Two instances side by side, each with its own tray item; each quits alone."""
     doubles = run.doubles()
@@ -528,6 +590,197 @@ def program_two_instances(run):
     expect(still.wait_exit() == 0, "the other ended with code 0")
 
 
+# ---- the real program against real desktop components ---------------------
+# xfce4-panel (its systray plugin: a StatusNotifierWatcher and host, and an
+# XEmbed tray), xfwm4 and dunst, each in the run's own display and bus.
+
+GREY_RGB = GREY[1:]
+WHITE_RGB = (255, 255, 255)
+CRITICAL = ("-CRITICAL", "-WARNING **")
+
+
+def criticals(program):
+    return [line for line in program.stderr_lines() if any(word in line for word in CRITICAL)]
+
+
+def icon_box(path, colour):
+    """The box (x, y, width, height) of the pixels of exactly that colour in
+    a screenshot, or None."""
+    width, height, rows = png_pixels(path)
+    points = [(x, y) for y in range(height) for x in range(width) if rows[y][x] == colour]
+    if not points:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def panel_shows_icon(run, panel, name):
+    """Waits until the panel draws the grey icon; saves the panel and its
+    icon enlarged as artefacts; gives the icon's box in the panel."""
+    path = run.artifact(name + ".png")
+
+    def drawn():
+        panel.screenshot(path)
+        return icon_box(path, GREY_RGB)
+    box = wait_for("the panel to draw the icon", drawn)
+    x, y, width, height = box
+    margin = 3
+    screenshot(run.artifact(name + "-icon-x8.png"),
+               (panel.geometry()[0] + x - margin, panel.geometry()[1] + y - margin,
+                width + 2 * margin, height + 2 * margin), zoom=8)
+    print(f"{name}: the icon's square is {width}x{height} pixels in a panel "
+          f"{panel.geometry()[3]} pixels high")
+    return box, path
+
+
+def quit_from_panel_menu(panel, box):
+    """A real right click on the icon in the panel, then "Quit", the last
+    item, in the menu the panel draws."""
+    x, y, width, height = box
+    gx, gy = panel.geometry()[0] + x + width // 2, panel.geometry()[1] + y + height // 2
+    before = visible_windows()
+    subprocess.run(["xdotool", "mousemove", str(gx), str(gy), "click", "3"], check=True)
+    wait_for("the panel's menu to open", lambda: len(visible_windows()) > len(before))
+    subprocess.run(["xdotool", "key", "--delay", "100", "Up", "Return"], check=True)
+
+
+def item_of(panel):
+    return wait_for("an item in the panel's watcher",
+                    lambda: next((e.split("/", 1)[0] for e in panel.registered_items()), None))
+
+
+def program_xfce_panel(run):
+    """The item registers with xfce4-panel's own watcher and the panel draws
+    it; a real right click opens the panel's menu of it, and its Quit ends
+    the program with code 0 and takes the item out of the watcher."""
+    run.window_manager()
+    panel = run.panel()
+    program = run.program()
+    service = item_of(panel)
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    wait_for("the main window", lambda: main_windows())
+    box, path = panel_shows_icon(run, panel, "xfce-panel-status-notifier-item")
+    # The panel draws the largest pixmap scaled to its icon size: say which
+    # drawing, if any, it shows unscaled.
+    print("xfce-panel-status-notifier-item: unscaled drawing shown:",
+          drawn_design_side(png_pixels(path)[2], box, GREY_RGB))
+    expect(box[2] <= panel.geometry()[3], f"an icon of {box[2]} in a panel of {panel.geometry()}")
+    quit_from_panel_menu(panel, box)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    wait_for("the item to leave the watcher", lambda: not panel.item_registered(service))
+    expect(criticals(program) == [], f"{criticals(program)}")
+
+
+def program_xfce_panel_sigterm(run):
+    """SIGTERM while the program runs in xfce4-panel: code 0, and the item
+    leaves the panel's watcher."""
+    panel = run.panel()
+    program = run.program()
+    service = item_of(panel)
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    program.popen.send_signal(signal.SIGTERM)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    wait_for("the item to leave the watcher", lambda: not panel.item_registered(service))
+    expect(panel.registered_items() == [], f"items {panel.registered_items()}")
+
+
+def program_xfce_panel_xembed(run):
+    """Started before any StatusNotifierItem host, the program takes the
+    XEmbed tray; xfce4-panel, started after it, embeds the icon at its icon
+    size, drawn for that size, with no GTK critical on the program's stderr.
+    A left click opens the window again, the panel's right click the menu."""
+    run.window_manager()
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    panel = run.panel()
+    icon = wait_for("the icon to be embedded", lambda: tray_icons())[0]
+    box, path = panel_shows_icon(run, panel, "xfce-panel-xembed")
+    # The drawing for the size the panel gave the icon, unscaled, pixel for pixel.
+    given = window_geometry(icon)[3]
+    want = max(side for side in ICON_SIDES if side <= given)
+    shown = drawn_design_side(png_pixels(path)[2], box, GREY_RGB)
+    expect(shown == want, f"a {given}-pixel icon shows the design at {shown}, not {want}")
+    x, y, width, height = box
+    gx, gy = panel.geometry()[0] + x + width // 2, panel.geometry()[1] + y + height // 2
+    subprocess.run(["xdotool", "mousemove", str(gx), str(gy), "click", "1"], check=True)
+    wait_for("a new window", lambda: creations(program) == 2)
+    close_window(wait_for("the new window", lambda: main_windows())[0])
+    wait_for("it to close", lambda: not main_windows())
+    quit_from_panel_menu(panel, box)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(criticals(program) == [], f"{criticals(program)}")
+
+
+def tray_icons():
+    """The program's XEmbed icon windows (its main window is far wider)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", APP_ID],
+                           capture_output=True, text=True).stdout.split()
+    return [w for w in found if window_geometry(w)[2] < 100]
+
+
+def dunst_shows_icon(run, dunst, name):
+    """Saves dunst's notification window; gives whether the application's
+    icon (the blue of its square, at least a 20-pixel run of it) is drawn."""
+    window = wait_for("dunst's window", dunst.window)
+    path = run.artifact(name + ".png")
+
+    def shown():
+        screenshot(path, window_geometry(window))
+        _w, _h, rows = png_pixels(path)
+        blue = (0x11, 0x73, 0xD4)
+        return any(sum(1 for p in row if p == blue) >= 20 for row in rows)
+    return wait_for(f"the icon in dunst's {name}", shown)
+
+
+def program_dunst_alerts(run):
+    """dunst receives the lost and restored alerts with their texts, from
+    Larkspire, with the application's icon (the program runs from its build
+    tree: the drawing goes along, and dunst shows it)."""
+    standin = run.args.standin
+    healthy = serve(snapshot(standin))
+    endpoint = run.endpoint([healthy, {"mode": "absent"}, healthy])
+    dunst = run.dunst()
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Observing")
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst_shows_icon(run, dunst, "dunst-contact-lost")
+    dunst.close_all()
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst_shows_icon(run, dunst, "dunst-contact-restored")
+    dunst.close_all()
+    history = wait_for("both in dunst's history", lambda: len(dunst.history()) == 2 and
+                       dunst.history())
+    got = [(n["appname"], n["summary"], n["body"]) for n in reversed(history)]
+    expect(got == [("Larkspire", "Larkspire is not answering", "No local endpoint is listening."),
+                   ("Larkspire", "Larkspire is answering again",
+                    "The interface is reading the local endpoint again.")], f"history {got}")
+
+
+def harness_dunst_theme_icon(run):
+    """Where the application's icon is in the theme, as installed, dunst finds
+    it by the name the notification gives."""
+    install_theme_icon()
+    dunst = run.dunst()
+    harness = run.harness()
+    harness.send("notify Larkspire is not answering\tNo local endpoint is listening.")
+    harness.wait_stdout("shown")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst.close_all()
+    history = wait_for("dunst's history", dunst.history)
+    expect(history[0]["appname"] == "Larkspire", str(history[0]))
+    expect(history[0]["icon_path"] in theme_icon_files(APP_ID),
+           f"icon {history[0]['icon_path']!r}, theme {theme_icon_files(APP_ID)}")
+
+
 SCENARIOS = {name: fn for name, fn in globals().items() if callable(fn) and
              name.startswith(("harness_", "program_"))}
 
@@ -538,6 +791,7 @@ def main():
     parser.add_argument("--harness")
     parser.add_argument("--program")
     parser.add_argument("--standin")
+    parser.add_argument("--artifacts", help="where screenshots go (kept after the run)")
     return e2e_support.run_scenario(SCENARIOS, Run(parser.parse_args()))
 
 

@@ -7,7 +7,11 @@ every item that registers and every notification shown:
 
   {"event": "ready"}
   {"event": "item", "service": NAME, "sender": UNIQUE}
-  {"event": "notify", "app": ..., "summary": ..., "body": ..., "hints": {...}}
+  {"event": "item-signal", "name": SIGNAL, "args": [...]}   (what a host hears
+                                                             from an item)
+  {"event": "notify", "app": ..., "icon": ..., "summary": ..., "body": ...,
+   "hints": {...}, "image": {"width": ..., "height": ..., "rowstride": ...,
+   "alpha": ..., "bits": ..., "channels": ..., "bytes": ...} or null}
   {"event": "capabilities"}
 
 --refuse-notifications answers every Notify with a D-Bus error.
@@ -77,9 +81,15 @@ class Doubles:
             service = params.unpack()[0]
             self.items.append(service)
             self.write({"event": "item", "service": service, "sender": sender})
+            # A host follows the item's changes through its signals.
+            conn.signal_subscribe(sender, "org.kde.StatusNotifierItem", None, None, None,
+                                  Gio.DBusSignalFlags.NONE, self.item_signal)
             conn.emit_signal(None, path, iface, "StatusNotifierItemRegistered",
                              GLib.Variant("(s)", (service,)))
         invocation.return_value(None)
+
+    def item_signal(self, _conn, _sender, _path, _iface, name, params):
+        self.write({"event": "item-signal", "name": name, "args": list(params.unpack())})
 
     def watcher_property(self, conn, sender, path, iface, name):
         if name == "RegisteredStatusNotifierItems":
@@ -99,7 +109,13 @@ class Doubles:
             app, _replaces, icon, summary, body, actions, hints, _timeout = params.unpack()
             event = {"event": "notify", "app": app, "icon": icon, "summary": summary,
                      "body": body, "actions": actions,
-                     "hints": {k: v for k, v in hints.items() if isinstance(v, (str, int, bool))}}
+                     "hints": {k: v for k, v in hints.items() if isinstance(v, (str, int, bool))},
+                     "image": None}
+            if "image-data" in hints:
+                width, height, rowstride, alpha, bits, channels, data = hints["image-data"]
+                event["image"] = {"width": width, "height": height, "rowstride": rowstride,
+                                  "alpha": alpha, "bits": bits, "channels": channels,
+                                  "bytes": len(data)}
             self.write(event)
             if self.args.refuse_notifications:
                 invocation.return_dbus_error("org.freedesktop.Notifications.Refused",

@@ -55,7 +55,8 @@ struct Harness {
       const auto parts = split_tabs(line.substr(7));
       if (parts.size() < 2) return;
       const auto state = static_cast<host::TrayState>(std::stoi(parts[0]) & 3);
-      tray->set_image(host::tray_image(state));
+      tray->set_images(host::tray_images(state));
+      tray->set_needs_attention(state == host::TrayState::Attention);
       tray->set_tooltip(parts[1]);
       const std::vector<std::string> lines(parts.begin() + 2, parts.end());
       if (auto menu = tray->set_menu(host::tray_menu_items(lines)); !menu) {
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
   platform::TrayOptions options{
       .id = "larkspire",
       .title = "Larkspire",
-      .image = host::tray_image(host::TrayState::Unreachable),
+      .images = host::tray_images(host::TrayState::Unreachable),
       .tooltip = std::string{host::starting_tooltip},
       .menu = host::tray_menu_items({std::string{host::starting_line}}),
   };
@@ -111,7 +112,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   harness.tray = std::move(*tray);
-  harness.notifier = platform::make_desktop_notifier("com.larkspire.desktop", "Larkspire");
+  // The blue tray image stands in for the application's icon: the same mark.
+  harness.notifier = platform::make_desktop_notifier(
+      "com.larkspire.desktop", "Larkspire", {48, host::tray_image(host::TrayState::Observing, 48)});
   GIOChannel* input = g_io_channel_unix_new(0);
   g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), &on_input, &harness);
   say("ready");
