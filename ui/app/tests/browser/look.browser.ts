@@ -32,6 +32,12 @@ for (const { width, height } of sizes) for (const scheme of ['light', 'dark'] as
 async function openAt(answers: MockAnswers, width: number, height: number, scheme: Scheme): Promise<PageView> {
   const view = await session.open({ answers, viewport: { width, height }, colorScheme: scheme });
   await view.page.locator('#lk-pane').waitFor();
+  // Measured in the page's own fonts: a wider fallback font on a loaded
+  // machine would push a badge out of line.
+  await view.page.evaluate(async () => {
+    await Promise.all([document.fonts.load('15px Inter'), document.fonts.load('700 15px "DM Sans"')]);
+    await document.fonts.ready;
+  });
   return view;
 }
 
