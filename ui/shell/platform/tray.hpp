@@ -64,13 +64,18 @@ public:
   // their tray still show such an icon.
   virtual void set_needs_attention(bool needs_attention) = 0;
   virtual void set_tooltip(std::string_view text) = 0;
+  // Whether the desktop shows the icon now: a StatusNotifierItem host has the
+  // item, or an XEmbed notification area has embedded it.
+  virtual bool shown() const = 0;
   // Replaces the menu. A menu equal to the current one is left alone, so a
   // menu the user holds open stays open.
   virtual std::expected<void, std::string> set_menu(const std::vector<TrayMenuItem>& items) = 0;
 };
 
-// Builds the tray: the desktop's StatusNotifierItem host when one is on the
-// session bus, otherwise the XEmbed notification area.
+// Builds the tray: a StatusNotifierItem, shown by the desktop's host whenever
+// one is registered with a watcher on the session bus (also one that starts
+// later), and on X11 the XEmbed notification area's icon while no such host
+// shows the item. With neither the tray exists but is not shown.
 std::expected<std::unique_ptr<Tray>, std::string> create_tray(TrayOptions options,
                                                               TrayHandlers handlers);
 

@@ -1,6 +1,7 @@
 #include "host/startup/lifecycle.hpp"
 
 #include "host/window/main_window.hpp"
+#include "platform/log.hpp"
 
 namespace larkspire::host {
 
@@ -20,10 +21,12 @@ std::expected<void, std::string> setup_in_order(const platform::AppHandle& app,
   return tray_and_threads(app);
 }
 
-void on_run_event(platform::Application&, platform::RunEvent& event) {
-  if (event.kind() == platform::RunEvent::Kind::exit_requested && !event.exit_code()) {
-    event.prevent_exit();
-  }
+void on_run_event(platform::Application& app, platform::RunEvent& event, bool tray_shown) {
+  if (event.kind() != platform::RunEvent::Kind::exit_requested || event.exit_code()) return;
+  event.prevent_exit();
+  if (tray_shown) return;
+  platform::log_line("no tray is shown, so closing the window quits");
+  app.exit(0);
 }
 
 } // namespace larkspire::host

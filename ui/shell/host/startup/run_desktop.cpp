@@ -17,11 +17,16 @@ constexpr std::string_view command_thread_name = "larkspire-commands";
 
 } // namespace
 
-std::expected<void, std::string> setup_app(platform::AppHandle app) {
-  return setup_in_order(app, [](platform::AppHandle running) {
-    return setup_tray_and_threads(std::move(running),
-                                  {generated::application_icon_side, generated::application_icon});
-  });
+std::expected<void, std::string> setup_app(platform::AppHandle app,
+                                           std::shared_ptr<platform::Tray>& tray) {
+  return setup_in_order(
+      app, [&tray](platform::AppHandle running) -> std::expected<void, std::string> {
+        auto built = setup_tray_and_threads(
+            std::move(running), {generated::application_icon_side, generated::application_icon});
+        if (!built) return std::unexpected(built.error());
+        tray = std::move(*built);
+        return {};
+      });
 }
 
 void run_desktop() {
@@ -34,10 +39,17 @@ void run_desktop() {
   if (!command_thread) {
     platform::fatal("unable to start the command thread: " + command_thread.error());
   }
-  auto builder = desktop_app_builder(invoke_handler(std::move(*command_thread)), setup_app);
+  // Set-up builds the tray; closing the window asks whether the desktop shows
+  // it. run never returns, so the two lambdas may hold the local.
+  std::shared_ptr<platform::Tray> tray;
+  auto builder = desktop_app_builder(
+      invoke_handler(std::move(*command_thread)),
+      [&tray](platform::AppHandle running) { return setup_app(std::move(running), tray); });
   auto app = platform::build_application(builder.take_config(), *context);
   if (!app) platform::fatal("the desktop application could not start: " + app.error());
-  (*app)->run(on_run_event);
+  (*app)->run([&tray](platform::Application& running, platform::RunEvent& event) {
+    on_run_event(running, event, tray != nullptr && tray->shown());
+  });
   platform::fatal("the event loop returned"); // run ends the process itself
 }
 

@@ -54,8 +54,8 @@ create_tray(const platform::AppHandle& app) {
 
 } // namespace
 
-std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app,
-                                                        platform::NotifierIcon application_icon) {
+std::expected<std::shared_ptr<platform::Tray>, std::string>
+setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon application_icon) {
   auto tray = create_tray(app);
   if (!tray) return std::unexpected(tray.error());
 
@@ -82,7 +82,7 @@ std::expected<void, std::string> setup_tray_and_threads(platform::AppHandle app,
     watchdog_loop(watchdog, *sleeper, [] { return true; });
   });
   if (!guarding) return std::unexpected(guarding.error());
-  return {};
+  return *tray;
 }
 
 } // namespace larkspire::host

@@ -1,5 +1,5 @@
 // GtkStatusIcon is deprecated in GTK 3 but is the one XEmbed tray client GTK
-// has; it serves only where no StatusNotifierWatcher runs.
+// has; it serves only on X11, where no StatusNotifierItem host shows the item.
 #include "platform/linux/gtk_status_icon_tray.hpp"
 
 #include <cstring>
@@ -92,6 +92,8 @@ public:
   void set_tooltip(std::string_view text) override {
     gtk_status_icon_set_tooltip_text(icon_, std::string{text}.c_str());
   }
+
+  bool shown() const override { return gtk_status_icon_is_embedded(icon_) != FALSE; }
 
   std::expected<void, std::string> set_menu(const std::vector<TrayMenuItem>& items) override {
     if (menu_ != nullptr && items == items_) return {};

@@ -4,6 +4,8 @@
 #include "platform/linux/glib_handles.hpp"
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +17,7 @@ constexpr const char* item_interface = "org.kde.StatusNotifierItem";
 constexpr const char* menu_path = "/MenuBar";
 constexpr const char* watcher_name = "org.kde.StatusNotifierWatcher";
 constexpr const char* watcher_path = "/StatusNotifierWatcher";
+constexpr const char* properties_interface = "org.freedesktop.DBus.Properties";
 constexpr int call_timeout_ms = 5000;
 
 constexpr const char* item_xml = R"(<node>
@@ -103,17 +106,33 @@ std::string error_text(const GErrorPtr& error, const char* fallback) {
   return error ? std::string{error->message} : std::string{fallback};
 }
 
+// A call whose answer came back, or the error it got instead; a call
+// cancelled because its tray has gone gives nothing.
+std::optional<GVariantPtr> answer_of(GObject* source, GAsyncResult* result) {
+  GError* raw = nullptr;
+  GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw)};
+  GErrorPtr error{raw};
+  if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return std::nullopt;
+  return reply;
+}
+
 class SniTray final : public Tray {
 public:
-  SniTray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers)
-      : bus_(G_DBUS_CONNECTION(g_object_ref(bus))), id_(std::move(options.id)),
-        title_(std::move(options.title)), tooltip_(std::move(options.tooltip)),
-        pixmaps_(pixmaps_of(options.images)), needs_attention_(options.needs_attention),
-        handlers_(std::move(handlers)), menu_(menu_path, [this](std::string_view id) {
+  SniTray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers,
+          std::function<void()> on_shown_changed)
+      : bus_(G_DBUS_CONNECTION(g_object_ref(bus))), cancellable_(g_cancellable_new()),
+        id_(std::move(options.id)), title_(std::move(options.title)),
+        tooltip_(std::move(options.tooltip)), pixmaps_(pixmaps_of(options.images)),
+        needs_attention_(options.needs_attention), handlers_(std::move(handlers)),
+        on_shown_changed_(std::move(on_shown_changed)),
+        menu_(menu_path, [this](std::string_view id) {
           if (handlers_.on_menu_item) handlers_.on_menu_item(id);
         }) {}
 
   ~SniTray() override {
+    // Answers still on their way find no tray.
+    g_cancellable_cancel(cancellable_.get());
+    if (watcher_signals_ != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), watcher_signals_);
     if (name_watch_ != 0) g_bus_unwatch_name(name_watch_);
     if (registration_ != 0) g_dbus_connection_unregister_object(bus_.get(), registration_);
     if (name_owned_) {
@@ -145,14 +164,21 @@ public:
     bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
                 std::to_string(++item_counter);
     if (auto owned = own_name(); !owned) return owned;
-    if (auto registered = register_with_watcher(); !registered) return registered;
 
-    // A panel that restarts brings a new watcher: register with it again.
+    // A host may come to the watcher, or leave it, while the watcher stays.
+    watcher_signals_ = g_dbus_connection_signal_subscribe(
+        bus_.get(), watcher_name, nullptr, nullptr, watcher_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        &SniTray::on_watcher_signal, this, nullptr);
+    // The watcher there now, one that starts later and one that replaces it
+    // (a panel's restart): the item registers with each.
     name_watch_ = g_bus_watch_name_on_connection(
         bus_.get(), watcher_name, G_BUS_NAME_WATCHER_FLAGS_NONE, &SniTray::on_watcher_appeared,
         &SniTray::on_watcher_vanished, this, nullptr);
     return {};
   }
+
+  // The watcher took the item and has a host that shows it.
+  bool shown() const override { return registered_ && host_registered_; }
 
   // The host is told only of a change: each update repeats the same image and
   // tooltip every few seconds.
@@ -196,15 +222,50 @@ private:
     return {};
   }
 
-  std::expected<void, std::string> register_with_watcher() {
-    GError* raw = nullptr;
-    GVariantPtr reply{g_dbus_connection_call_sync(
-        bus_.get(), watcher_name, watcher_path, watcher_name, "RegisterStatusNotifierItem",
-        g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
-        nullptr, &raw)};
-    GErrorPtr error{raw};
-    if (!reply) return std::unexpected(error_text(error, "the tray host refused the item"));
-    return {};
+  void register_with_watcher() {
+    g_dbus_connection_call(bus_.get(), watcher_name, watcher_path, watcher_name,
+                           "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()),
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, cancellable_.get(),
+                           &SniTray::on_registered, this);
+  }
+
+  static void on_registered(GObject* source, GAsyncResult* result, gpointer data) {
+    auto reply = answer_of(source, result);
+    if (!reply) return;
+    auto* self = static_cast<SniTray*>(data);
+    // A watcher that refuses the item shows nothing of it.
+    self->registered_ = *reply != nullptr;
+    if (self->registered_) {
+      self->ask_for_host();
+    } else {
+      self->changed();
+    }
+  }
+
+  void ask_for_host() {
+    g_dbus_connection_call(bus_.get(), watcher_name, watcher_path, properties_interface, "Get",
+                           g_variant_new("(ss)", watcher_name, "IsStatusNotifierHostRegistered"),
+                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
+                           cancellable_.get(), &SniTray::on_host_answer, this);
+  }
+
+  static void on_host_answer(GObject* source, GAsyncResult* result, gpointer data) {
+    auto reply = answer_of(source, result);
+    if (!reply) return;
+    auto* self = static_cast<SniTray*>(data);
+    bool host = false;
+    if (*reply) {
+      GVariantPtr value{g_variant_get_child_value(reply->get(), 0)};
+      GVariantPtr inner{g_variant_get_variant(value.get())};
+      host = g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_BOOLEAN) &&
+             g_variant_get_boolean(inner.get()) != FALSE;
+    }
+    self->host_registered_ = host;
+    self->changed();
+  }
+
+  void changed() {
+    if (on_shown_changed_) on_shown_changed_();
   }
 
   void emit(const char* signal, GVariant* parameters) {
@@ -252,32 +313,47 @@ private:
   }
 
   static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-    auto* self = static_cast<SniTray*>(data);
-    if (!self->watcher_lost_) return;
-    self->watcher_lost_ = false;
-    g_dbus_connection_call(self->bus_.get(), watcher_name, watcher_path, watcher_name,
-                           "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", self->bus_name_.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, nullptr, nullptr);
+    static_cast<SniTray*>(data)->register_with_watcher();
   }
 
   static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
-    static_cast<SniTray*>(data)->watcher_lost_ = true;
+    auto* self = static_cast<SniTray*>(data);
+    self->registered_ = false;
+    self->host_registered_ = false;
+    self->changed();
+  }
+
+  // StatusNotifierHostRegistered, the StatusNotifierHostUnregistered some
+  // watchers send, or a change of the watcher's properties: ask again.
+  static void on_watcher_signal(GDBusConnection*, const gchar*, const gchar*,
+                                const gchar* interface, const gchar* signal, GVariant*,
+                                gpointer data) {
+    const std::string_view name{signal};
+    const bool host_news =
+        g_strcmp0(interface, watcher_name) == 0 &&
+        (name == "StatusNotifierHostRegistered" || name == "StatusNotifierHostUnregistered");
+    const bool properties =
+        g_strcmp0(interface, properties_interface) == 0 && name == "PropertiesChanged";
+    if (host_news || properties) static_cast<SniTray*>(data)->ask_for_host();
   }
 
   GObjectPtr<GDBusConnection> bus_;
+  GObjectPtr<GCancellable> cancellable_;
   std::string id_;
   std::string title_;
   std::string tooltip_;
   std::vector<Pixmap> pixmaps_;
   bool needs_attention_ = false;
   TrayHandlers handlers_;
+  std::function<void()> on_shown_changed_;
   DbusmenuMenu menu_;
   std::string bus_name_;
   guint registration_ = 0;
   guint name_watch_ = 0;
+  guint watcher_signals_ = 0;
   bool name_owned_ = false;
-  bool watcher_lost_ = false;
+  bool registered_ = false;
+  bool host_registered_ = false;
 };
 
 } // namespace
@@ -294,9 +370,11 @@ bool status_notifier_watcher_present(GDBusConnection* bus) {
 }
 
 std::expected<std::unique_ptr<Tray>, std::string>
-create_status_notifier_tray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers) {
+create_status_notifier_tray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers,
+                            std::function<void()> on_shown_changed) {
   const std::vector<TrayMenuItem> menu = options.menu;
-  auto tray = std::make_unique<SniTray>(bus, std::move(options), std::move(handlers));
+  auto tray = std::make_unique<SniTray>(bus, std::move(options), std::move(handlers),
+                                        std::move(on_shown_changed));
   if (auto started = tray->start(menu); !started) return std::unexpected(started.error());
   return tray;
 }

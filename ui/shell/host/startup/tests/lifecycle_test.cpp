@@ -19,24 +19,35 @@ TEST(Lifecycle, PluginsRegisterInOrderBeforeTheHandlerAndSetUp) {
   EXPECT_TRUE(config.setup);
 }
 
-TEST(Lifecycle, ExitRequestsWithoutACodeArePreventedAndOthersPass) {
+TEST(Lifecycle, TheLastWindowGoneKeepsTheProcessOnlyWhileTheTrayIsShown) {
+  // An exit request without a code is the last window gone: with a tray shown
+  // the process lives on in it; with none it ends as "Quit" ends it.
   struct Case {
     platform::RunEvent::Kind kind;
     std::optional<int> code;
+    bool tray_shown;
     bool prevented;
+    std::optional<int> exit;
+    std::string log;
   };
+  const std::string quits = "larkspire-desktop: no tray is shown, so closing the window quits\n";
   const std::vector<Case> cases = {
-      {platform::RunEvent::Kind::exit_requested, std::nullopt, true},
-      {platform::RunEvent::Kind::exit_requested, 0, false},
-      {platform::RunEvent::Kind::exit_requested, 3, false},
-      {platform::RunEvent::Kind::exit, 0, false},
-      {platform::RunEvent::Kind::ready, std::nullopt, false},
+      {platform::RunEvent::Kind::exit_requested, std::nullopt, true, true, std::nullopt, ""},
+      {platform::RunEvent::Kind::exit_requested, std::nullopt, false, true, 0, quits},
+      {platform::RunEvent::Kind::exit_requested, 0, true, false, std::nullopt, ""},
+      {platform::RunEvent::Kind::exit_requested, 0, false, false, std::nullopt, ""},
+      {platform::RunEvent::Kind::exit_requested, 3, false, false, std::nullopt, ""},
+      {platform::RunEvent::Kind::exit, 0, false, false, std::nullopt, ""},
+      {platform::RunEvent::Kind::ready, std::nullopt, false, false, std::nullopt, ""},
   };
-  FakeApplication app;
   for (const auto& c : cases) {
+    FakeApplication app;
     platform::RunEvent event(c.kind, c.code);
-    on_run_event(app, event);
+    ::testing::internal::CaptureStderr();
+    on_run_event(app, event, c.tray_shown);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.log);
     EXPECT_EQ(event.exit_prevented(), c.prevented);
+    EXPECT_EQ(app.exit_code, c.exit);
   }
 }
 

@@ -33,6 +33,7 @@ struct RecordingTray final : platform::Tray {
     calls.emplace_back("tooltip");
     tooltip = text;
   }
+  bool shown() const override { return true; }
   std::expected<void, std::string>
   set_menu(const std::vector<platform::TrayMenuItem>& items) override {
     calls.emplace_back("menu");

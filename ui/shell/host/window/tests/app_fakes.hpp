@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ struct FakeApplication : platform::Application {
     task();
     return {};
   }
-  void exit(int) override {}
+  std::optional<int> exit_code;
+  void exit(int code) override { exit_code = code; }
 };
 
 } // namespace larkspire::host::testing

@@ -123,6 +123,17 @@ class Doubles:
     def wait_item(self):
         return wait_for("an item to register", lambda: self.events("item"))[0]["service"]
 
+    def wait_host_read(self, value, after=0):
+        """Until an item has read IsStatusNotifierHostRegistered as `value`,
+        counting only reads after the first `after` of them."""
+        wait_for(f"the host to be read as {value}",
+                 lambda: any(e["value"] == value for e in self.events("host-read")[after:]))
+
+    def host_registers(self):
+        """A --no-host watcher gains its host."""
+        self.process.popen.send_signal(signal.SIGUSR1)
+        wait_for("the host to register", lambda: self.events("host"))
+
     def stop(self):
         self.process.stop()
 
@@ -154,6 +165,9 @@ class Run:
 
     def dunst(self):
         return self.keep(Dunst())
+
+    def weston(self):
+        return self.keep(Weston())
 
     def artifact(self, name):
         """Where a run's screenshot of that name goes (kept after the run)."""
@@ -584,6 +598,31 @@ class Dunst:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Dunst"],
                                capture_output=True, text=True).stdout.split()
         return found[0] if found else None
+
+    def stop(self):
+        self.process.stop()
+
+
+class Weston:
+    """A Wayland display with no screen: weston's headless backend, on a
+    socket of the run's own in its XDG_RUNTIME_DIR. It has no seat, so GTK
+    clients print gdk_seat_get_keyboard criticals that belong to it."""
+
+    SOCKET = "larkspire-wayland"
+    SEAT_CRITICAL = "gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed"
+
+    def __init__(self):
+        self.process = Process("weston", ["weston", "--backend=headless-backend.so",
+                                          "--socket=" + self.SOCKET, "--idle-time=0",
+                                          "--no-config"])
+        path = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.SOCKET)
+        wait_for("weston's socket", lambda: os.path.exists(path))
+
+    def client_env(self):
+        """The environment of a program on this display, with no X display."""
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(WAYLAND_DISPLAY=self.SOCKET, GDK_BACKEND="wayland")
+        return env
 
     def stop(self):
         self.process.stop()

@@ -11,7 +11,7 @@ import time
 from importlib.machinery import SourceFileLoader
 
 import e2e_support
-from e2e_support import (APP_ID, ICON_SIDES, RUN_DIR, Bus, Process, close_window,
+from e2e_support import (APP_ID, ICON_SIDES, RUN_DIR, Bus, Process, Weston, close_window,
                          drawn_design_side, expect, expect_application_icon, install_theme_icon,
                          pixel_argb, png_pixels,
                          screenshot, theme_icon_files, wait_for, window_geometry, x_windows)
@@ -33,8 +33,8 @@ class Run(e2e_support.Run):
         """The stand-in endpoint playing `phases`, one after the other on next()."""
         return self.keep(Endpoint(self.args.standin, phases))
 
-    def program(self):
-        p = self.keep(Process("program", [self.args.program]))
+    def program(self, env=None):
+        p = self.keep(Process("program", [self.args.program], env=env))
         return p
 
 # ---- the tray and notification backends, through the harness --------------
@@ -687,17 +687,21 @@ def program_xfce_panel_sigterm(run):
 
 
 def program_xfce_panel_xembed(run):
-    """Started before any StatusNotifierItem host, the program takes the
-    XEmbed tray; xfce4-panel, started after it, embeds the icon at its icon
-    size, drawn for that size, with no GTK critical on the program's stderr.
-    A left click opens the window again, the panel's right click the menu."""
+    """Started where no StatusNotifierItem host shows the item (a watcher
+    with no host holds the name, so the panel's own cannot), the program
+    takes the XEmbed tray; xfce4-panel, started after it, embeds the icon at
+    its icon size, drawn for that size, with no GTK critical on the program's
+    stderr. Then closing the window keeps the program in that tray; a left
+    click opens the window again, the panel's right click the menu."""
     run.window_manager()
+    doubles = run.doubles("--no-host")
     program = run.program()
+    doubles.wait_item()
     program.wait_stderr(PREFIX + "tray Unreachable")
-    close_window(wait_for("the main window", lambda: main_windows())[0])
-    wait_for("the window to close", lambda: not main_windows())
     panel = run.panel()
     icon = wait_for("the icon to be embedded", lambda: tray_icons())[0]
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
     box, path = panel_shows_icon(run, panel, "xfce-panel-xembed")
     # The drawing for the size the panel gave the icon, unscaled, pixel for pixel.
     given = window_geometry(icon)[3]
@@ -715,6 +719,145 @@ def program_xfce_panel_xembed(run):
     expect(code == 0, f"exit code {code}")
     expect(criticals(program) == [], f"{criticals(program)}")
 
+
+
+def program_xfce_panel_later(run):
+    """Started with no tray at all, the program moves to xfce4-panel's
+    StatusNotifierItem host when the panel starts, and takes its XEmbed icon
+    out of the panel's notification area, so the panel shows one icon.
+    Closing the window then keeps the program in the panel; a left click on
+    the icon opens a new window; Quit in the panel's menu ends it with 0."""
+    run.window_manager()
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    wait_for("the main window", lambda: main_windows())
+    panel = run.panel()
+    service = item_of(panel)
+    box, _path = panel_shows_icon(run, panel, "xfce-panel-later")
+    wait_for("the XEmbed icon to leave the panel", lambda: not tray_icons())
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    x, y, width, height = box
+    gx, gy = panel.geometry()[0] + x + width // 2, panel.geometry()[1] + y + height // 2
+    subprocess.run(["xdotool", "mousemove", str(gx), str(gy), "click", "1"], check=True)
+    wait_for("a new window", lambda: creations(program) == 2)
+    expect(not tray_icons(), "one icon in the panel: the item's")
+    quit_from_panel_menu(panel, box)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    wait_for("the item to leave the watcher", lambda: not panel.item_registered(service))
+    expect(count(program, NO_TRAY_QUITS) == 0, "closing was said to quit")
+    expect(criticals(program) == [], f"{criticals(program)}")
+
+
+# ---- where no tray is shown --------------------------------------------------
+
+NO_TRAY_QUITS = "no tray is shown, so closing the window quits"
+
+
+def closing_quits(program):
+    """Closing the window (WM_DELETE_WINDOW) ends the program with 0, saying why."""
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(count(program, NO_TRAY_QUITS) == 1, "the reason, once")
+
+
+def closing_keeps_it_in_the_tray(program, service):
+    """Closing the window leaves the program in the tray: its menu opens a
+    new window, and its Quit ends it with 0."""
+    bus = Bus()
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    bus.click(service, "Open Larkspire")
+    wait_for("a new window", lambda: creations(program) == 2)
+    try:
+        bus.click(service, "Quit")
+    except Exception:
+        pass  # the process may end before it answers
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(count(program, NO_TRAY_QUITS) == 0, "closing was said to quit")
+
+
+def program_no_tray(run):
+    """No StatusNotifierWatcher and no XEmbed tray (a desktop that shows no
+    tray): closing the window ends the program."""
+    run.doubles("--no-watcher")
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    closing_quits(program)
+
+
+def program_watcher_without_host(run):
+    """A watcher that takes the item but has no host to show it is no tray;
+    once a host registers with it, closing the window keeps the program."""
+    doubles = run.doubles("--no-host")
+    program = run.program()
+    doubles.wait_item()
+    doubles.wait_host_read(False)
+    closing_quits(program)
+
+    program = run.program()
+    reads = len(doubles.events("host-read"))
+    service = wait_for("the new item", lambda: doubles.events("item")[1:])[0]["service"]
+    doubles.wait_host_read(False, after=reads)
+    doubles.host_registers()
+    doubles.wait_host_read(True)
+    time.sleep(0.5)  # the answer on its way to the program
+    closing_keeps_it_in_the_tray(program, service)
+
+
+def program_watcher_later(run):
+    """A watcher that starts after the program: the item registers with it,
+    and closing the window keeps the program in the tray from then on."""
+    run.doubles("--no-watcher")
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    doubles = run.doubles("--no-notifications")
+    service = doubles.wait_item()
+    doubles.wait_host_read(True)
+    time.sleep(0.5)  # the answer on its way to the program
+    closing_keeps_it_in_the_tray(program, service)
+
+
+def wayland_run(run, *doubles_flags):
+    """The program on a Wayland display (weston, headless), against a healthy
+    stand-in: it reads the endpoint, prints no GTK critical but the seat's,
+    and ends with 0 on SIGTERM."""
+    standin = run.args.standin
+    run.endpoint([serve(snapshot(standin))])
+    doubles = run.doubles(*doubles_flags)
+    weston = run.weston()
+    program = run.program(env=weston.client_env())
+    program.wait_stderr(PREFIX + "get_status_snapshot -> ok")
+    program.wait_stderr(PREFIX + "tray Observing")
+    return doubles, program, weston
+
+
+def wayland_end(program):
+    program.popen.send_signal(signal.SIGTERM)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    others = [line for line in program.stderr_lines()
+              if "-CRITICAL" in line and Weston.SEAT_CRITICAL not in line]
+    expect(others == [], f"{others}")
+
+
+def program_wayland(run):
+    """Wayland with no watcher: no XEmbed fallback (it cannot show there),
+    so no tray and no GtkStatusIcon critical."""
+    _doubles, program, _weston = wayland_run(run, "--no-watcher")
+    wayland_end(program)
+
+
+def program_wayland_watcher(run):
+    """Wayland with a watcher: the item registers and is the tray."""
+    doubles, program, _weston = wayland_run(run)
+    service = doubles.wait_item()
+    wait_for("the item's tooltip to follow the endpoint",
+             lambda: Bus().tooltip(service).startswith("Larkspire — observing"))
+    wayland_end(program)
 
 def tray_icons():
     """The program's XEmbed icon windows (its main window is far wider)."""

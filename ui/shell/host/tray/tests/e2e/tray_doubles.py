@@ -13,10 +13,14 @@ every item that registers and every notification shown:
    "hints": {...}, "image": {"width": ..., "height": ..., "rowstride": ...,
    "alpha": ..., "bits": ..., "channels": ..., "bytes": ...} or null}
   {"event": "capabilities"}
+  {"event": "host-read", "value": ...} (IsStatusNotifierHostRegistered read)
 
 --refuse-notifications answers every Notify with a D-Bus error.
 --hang-notifications takes every Notify and never answers it (a hung server).
 --no-markup leaves "body-markup" out of the capabilities.
+--no-host is a watcher with no host: it takes items but shows none of them
+(IsStatusNotifierHostRegistered false, no item listed) until SIGUSR1, when a
+host registers (StatusNotifierHostRegistered).
 """
 import argparse
 import json
@@ -39,6 +43,7 @@ WATCHER_XML = """
     <signal name='StatusNotifierItemRegistered'><arg type='s'/></signal>
     <signal name='StatusNotifierItemUnregistered'><arg type='s'/></signal>
     <signal name='StatusNotifierHostRegistered'/>
+    <signal name='StatusNotifierHostUnregistered'/>
   </interface>
 </node>"""
 
@@ -71,6 +76,7 @@ class Doubles:
         self.items = []
         self.next_id = 1
         self.held = []  # unanswered calls, kept so that no reply is ever sent
+        self.host = not args.no_host
 
     def write(self, event):
         self.record.write(json.dumps(event) + "\n")
@@ -84,8 +90,9 @@ class Doubles:
             # A host follows the item's changes through its signals.
             conn.signal_subscribe(sender, "org.kde.StatusNotifierItem", None, None, None,
                                   Gio.DBusSignalFlags.NONE, self.item_signal)
-            conn.emit_signal(None, path, iface, "StatusNotifierItemRegistered",
-                             GLib.Variant("(s)", (service,)))
+            if self.host:
+                conn.emit_signal(None, path, iface, "StatusNotifierItemRegistered",
+                                 GLib.Variant("(s)", (service,)))
         invocation.return_value(None)
 
     def item_signal(self, _conn, _sender, _path, _iface, name, params):
@@ -93,10 +100,19 @@ class Doubles:
 
     def watcher_property(self, conn, sender, path, iface, name):
         if name == "RegisteredStatusNotifierItems":
-            return GLib.Variant("as", self.items)
+            return GLib.Variant("as", self.items if self.host else [])
         if name == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
+            self.write({"event": "host-read", "value": self.host})
+            return GLib.Variant("b", self.host)
         return GLib.Variant("i", 0)
+
+    def host_registers(self):
+        if not self.host and self.args.watcher:
+            self.host = True
+            self.conn.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                                  "StatusNotifierHostRegistered", None)
+            self.write({"event": "host"})
+        return GLib.SOURCE_CONTINUE
 
     def notify_call(self, conn, sender, path, iface, method, params, invocation):
         if method == "GetCapabilities":
@@ -163,12 +179,14 @@ def main():
     parser.add_argument("--refuse-notifications", action="store_true")
     parser.add_argument("--hang-notifications", action="store_true")
     parser.add_argument("--no-markup", action="store_true")
+    parser.add_argument("--no-host", action="store_true")
     args = parser.parse_args()
     loop = GLib.MainLoop()
     doubles = Doubles(args)
     doubles.start()
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGINT, loop.quit)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, doubles.host_registers)
     loop.run()
 
 

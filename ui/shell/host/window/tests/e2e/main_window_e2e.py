@@ -436,7 +436,8 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False, contrac
 
         # The picker is modal over the window: a close request meanwhile
         # goes nowhere. Once the pick has answered, the next one closes the
-        # window; the program lives on.
+        # window; this session shows no tray, so the program ends as Quit
+        # ends it.
         result_of(output, "pick-folder-open")
         dialog = wait_until(lambda: find_window(env, "Choose a folder for Larkspire to examine"),
                             "the folder chooser")
@@ -452,9 +453,10 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False, contrac
         check(find_window(env, "Larkspire") == window, "the window closed after its picker")
         send_close_request(display, window)
         wait_until(lambda: not find_window(env, "Larkspire"), "the window to close")
-        check(app.poll() is None, "the program ended when its window closed")
-        time.sleep(1.0)  # nothing to observe: the program must simply still be there
-        check(app.poll() is None, "the program ended after its window closed")
+        wait_until(lambda: app.poll() is not None, "the program to end with its window")
+        check(app.returncode == 0, f"exit code {app.returncode}")
+        check(output.count("larkspire-desktop: no tray is shown, so closing the window quits") == 1,
+              "the reason the program ended")
         check(output.count(creation) == 1, "the creation line was written more than once")
         return 0
     except Failure as failure:
