@@ -722,13 +722,6 @@ def start_accessibility_bus(run):
         GLib.Variant("(s)", ("org.a11y.Bus",)), "(b)")[0])
 
 
-def start_window_manager(run):
-    """xfwm4, so the window is activated and focused as on a desktop."""
-    run.keep(Process("window manager", ["xfwm4", "--compositor=off"]))
-    wait_for("the window manager", lambda: "window id" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
-
-
 def long_findings(count):
     """A findings answer of count findings, each with its explanation and technique."""
     now = datetime.datetime.now(datetime.timezone.utc)
@@ -879,7 +872,7 @@ def orca(run):
     standin = run.args.standin
     run.keep(Endpoint(standin, [serve(snapshot(standin))]))
     start_accessibility_bus(run)
-    start_window_manager(run)
+    run.window_manager()  # xfwm4: the window is activated and focused as on a desktop
     reader = run.keep(Orca(run.args.artifacts, WINDOW_DEADLINE))
     env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
     for name in ("NO_AT_BRIDGE", "GTK_A11Y"):
