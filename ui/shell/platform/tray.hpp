@@ -30,6 +30,30 @@ using TrayImages = std::span<const TrayImage>;
 // there is none.
 const TrayImage* tray_image_for_side(TrayImages images, int side);
 
+// A tray's own copy of the images it was given, for keeping past the call;
+// an image whose pixels do not fill its side is left out.
+class TrayImageCopy {
+public:
+  TrayImageCopy() = default;
+  explicit TrayImageCopy(TrayImages images);
+  TrayImageCopy(const TrayImageCopy& other) : TrayImageCopy(other.images()) {}
+  TrayImageCopy& operator=(const TrayImageCopy& other) {
+    if (this != &other) *this = TrayImageCopy(other.images());
+    return *this;
+  }
+  // Moved vectors keep their buffers, so the views stay valid.
+  TrayImageCopy(TrayImageCopy&&) noexcept = default;
+  TrayImageCopy& operator=(TrayImageCopy&&) noexcept = default;
+  ~TrayImageCopy() = default;
+
+  TrayImages images() const { return views_; }
+  bool empty() const { return views_.empty(); }
+
+private:
+  std::vector<std::vector<std::uint8_t>> pixels_;
+  std::vector<TrayImage> views_;
+};
+
 struct TrayMenuItem {
   bool separator = false;
   std::string id;

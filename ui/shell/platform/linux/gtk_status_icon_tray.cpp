@@ -11,24 +11,7 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 namespace larkspire::platform::linux_desktop {
 namespace {
 
-// The tray's own copy of one image.
-struct OwnedImage {
-  int side = 0;
-  std::vector<std::uint8_t> rgba;
-};
-
-std::vector<OwnedImage> copy_of(TrayImages images) {
-  std::vector<OwnedImage> copies;
-  for (const TrayImage& image : images) {
-    const auto bytes =
-        static_cast<std::size_t>(image.side) * static_cast<std::size_t>(image.side) * 4;
-    if (image.side <= 0 || image.rgba.size() != bytes) continue;
-    copies.push_back({image.side, {image.rgba.begin(), image.rgba.end()}});
-  }
-  return copies;
-}
-
-GdkPixbuf* pixbuf_of(const OwnedImage& image) {
+GdkPixbuf* pixbuf_of(const TrayImage& image) {
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.side, image.side);
   if (pixbuf == nullptr) return nullptr;
   const int stride = gdk_pixbuf_get_rowstride(pixbuf);
@@ -54,7 +37,7 @@ public:
   StatusIconTray& operator=(const StatusIconTray&) = delete;
 
   std::expected<void, std::string> start(const TrayOptions& options) {
-    images_ = copy_of(options.images);
+    images_ = TrayImageCopy{options.images};
     if (images_.empty()) return std::unexpected(std::string{"the tray has no image"});
     icon_ = gtk_status_icon_new();
     if (icon_ == nullptr) return std::unexpected(std::string{"the tray icon could not be created"});
@@ -80,7 +63,7 @@ public:
   }
 
   void set_images(TrayImages images) override {
-    auto copies = copy_of(images);
+    TrayImageCopy copies{images};
     if (copies.empty()) return;
     images_ = std::move(copies);
     show_image_for(gtk_status_icon_get_size(icon_));
@@ -128,13 +111,9 @@ public:
 private:
   // Before the icon is embedded its size is 0: the largest image stands in.
   bool show_image_for(int size) {
-    std::vector<TrayImage> views;
-    for (const OwnedImage& image : images_)
-      views.push_back({image.side, image.rgba});
-    const TrayImage* chosen = tray_image_for_side(views, size > 0 ? size : 1 << 16);
+    const TrayImage* chosen = tray_image_for_side(images_.images(), size > 0 ? size : 1 << 16);
     if (chosen == nullptr) return false;
-    const OwnedImage& image = images_[static_cast<std::size_t>(chosen - views.data())];
-    GdkPixbuf* pixbuf = pixbuf_of(image);
+    GdkPixbuf* pixbuf = pixbuf_of(*chosen);
     if (pixbuf == nullptr) return false;
     gtk_status_icon_set_from_pixbuf(icon_, pixbuf);
     g_object_unref(pixbuf);
@@ -170,7 +149,7 @@ private:
   GtkStatusIcon* icon_ = nullptr;
   GtkWidget* menu_ = nullptr;
   std::vector<TrayMenuItem> items_;
-  std::vector<OwnedImage> images_;
+  TrayImageCopy images_;
 };
 
 } // namespace

@@ -67,12 +67,11 @@ struct Pixmap {
   friend bool operator==(const Pixmap&, const Pixmap&) = default;
 };
 
-std::vector<Pixmap> pixmaps_of(TrayImages images) {
+std::vector<Pixmap> pixmaps_of(TrayImages given) {
   std::vector<Pixmap> pixmaps;
-  for (const TrayImage& image : images) {
-    const auto bytes =
-        static_cast<std::size_t>(image.side) * static_cast<std::size_t>(image.side) * 4;
-    if (image.side <= 0 || image.rgba.size() != bytes) continue;
+  const TrayImageCopy images{given}; // the images that fill their sides
+  for (const TrayImage& image : images.images()) {
+    const std::size_t bytes = image.rgba.size();
     Pixmap pixmap{image.side, std::vector<std::uint8_t>(bytes)};
     for (std::size_t i = 0; i < bytes; i += 4) {
       pixmap.argb[i] = image.rgba[i + 3];

@@ -34,6 +34,8 @@ public:
       : current_(std::move(options)), handlers_(std::move(handlers)) {
     keep_images(current_.images);
   }
+  DesktopTray(const DesktopTray&) = delete;
+  DesktopTray& operator=(const DesktopTray&) = delete;
 
   std::expected<void, std::string> start(GDBusConnection* bus) {
     const bool watcher = bus != nullptr && linux_desktop::status_notifier_watcher_present(bus);
@@ -74,11 +76,6 @@ public:
   }
 
 private:
-  struct OwnedImage {
-    int side = 0;
-    std::vector<std::uint8_t> rgba;
-  };
-
   template <class F>
   void each(F&& f) {
     if (item_) f(*item_);
@@ -105,19 +102,13 @@ private:
   // What a fallback made later is given: the images, tooltip, attention and
   // menu of the latest update.
   void keep_images(TrayImages images) {
-    images_.clear();
-    for (const TrayImage& image : images)
-      images_.push_back({image.side, {image.rgba.begin(), image.rgba.end()}});
-    views_.clear();
-    for (const OwnedImage& image : images_)
-      views_.push_back({image.side, image.rgba});
-    current_.images = views_;
+    images_ = TrayImageCopy{images};
+    current_.images = images_.images();
   }
 
   TrayOptions current_;
   TrayHandlers handlers_;
-  std::vector<OwnedImage> images_;
-  std::vector<TrayImage> views_;
+  TrayImageCopy images_;
   // The item's callback may drop the fallback: the item goes first.
   std::unique_ptr<Tray> fallback_;
   std::unique_ptr<Tray> item_;
