@@ -11,9 +11,9 @@ import tempfile
 import time
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-HOST_TESTS = os.path.join(TOP, "ui", "shell", "host", "tests")
-TRAY_E2E = os.path.join(HOST_TESTS, "e2e-tray")
-sys.path[:0] = [TRAY_E2E, os.path.join(HOST_TESTS, "e2e")]
+HOST = os.path.join(TOP, "ui", "shell", "host")
+TRAY_E2E = os.path.join(HOST, "tray", "tests", "e2e")
+sys.path[:0] = [TRAY_E2E, os.path.join(HOST, "window", "tests", "e2e")]
 
 from run_e2e import private_env, start_xvfb  # noqa: E402
 from main_window_e2e import become_subreaper, end_every_child  # noqa: E402

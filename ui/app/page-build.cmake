@@ -16,6 +16,16 @@ endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR})
+# Without its packages the page's build would stop deep in the build with
+# "tsc: not found"; say so here, with the command that installs them.
+foreach(tool tsc vite)
+  if(NOT EXISTS ${page_dir}/node_modules/.bin/${tool})
+    message(FATAL_ERROR
+      "The page's npm packages are missing (ui/app/node_modules has no ${tool}). "
+      "Install them with scripts/bootstrap, or with `npm ci` in ui/app; "
+      "or configure with -DLARKSPIRE_PAGE=OFF to build without the page and the program.")
+  endif()
+endforeach()
 file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS
   ${page_dir}/src/*.ts ${page_dir}/src/*.tsx ${page_dir}/src/*.css ${page_dir}/src/*.woff2
   ${page_dir}/src/*.json)
@@ -36,14 +46,14 @@ add_custom_command(
   COMMENT "Building the page (npm run build)"
   USES_TERMINAL)
 
-set(host_dir ${CMAKE_SOURCE_DIR}/ui/shell/host)
+set(startup_dir ${CMAKE_SOURCE_DIR}/ui/shell/host/startup)
 set(generated_page_cpp ${CMAKE_CURRENT_BINARY_DIR}/generated_page.cpp)
 add_custom_command(
   OUTPUT ${generated_page_cpp}
-  COMMAND Python3::Interpreter ${host_dir}/embed_page.py ${host_dir}/application_identity.json
+  COMMAND Python3::Interpreter ${startup_dir}/embed_page.py ${startup_dir}/application_identity.json
           ${page_dir}/dist ${generated_page_cpp}
-  DEPENDS ${page_stamp} ${host_dir}/embed_page.py ${host_dir}/app_icon.py
-          ${host_dir}/application_identity.json
+  DEPENDS ${page_stamp} ${startup_dir}/embed_page.py ${startup_dir}/app_icon.py
+          ${startup_dir}/application_identity.json
   COMMENT "Embedding the page files")
 
 add_library(larkspire_page_files STATIC ${generated_page_cpp})

@@ -20,7 +20,9 @@ public:
     // The loop runs; set-up has been called.
     ready,
     // Someone asks the loop to end: without a code when the last window has
-    // gone, with a code through Application::exit.
+    // gone, with a code through Application::exit, and with code 0 when the
+    // session, the service manager or the terminal asks the process to end
+    // (SIGTERM, SIGINT, SIGHUP).
     exit_requested,
     // The loop ends now, with `exit_code`.
     exit,

@@ -1,9 +1,11 @@
 #pragma once
-// Desktop notifications: one title and one body, nothing else set on them.
+// Desktop notifications: one title and one body, attributed to the
+// application: its identifier and its icon, no icon of their own.
 
 #include <expected>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,10 +27,20 @@ public:
   virtual void show(std::string_view title, std::string_view body, OnOutcome on_outcome) = 0;
 };
 
+// The application's icon drawn in memory: side x side pixels of red, green,
+// blue and alpha, rows from top to bottom.
+struct NotifierIcon {
+  int side = 0;
+  std::span<const std::uint8_t> rgba;
+};
+
 // A notifier whose notifications are attributed to the application
-// identifier (its desktop entry). It works through the main loop, which must
-// run for notifications to be shown.
+// identifier: its desktop entry and the icon of that name in the icon theme,
+// or, where the theme has no such icon (a program run from its build tree),
+// `icon`, which the notifier copies. It works through the main loop, which
+// must run for notifications to be shown.
 std::unique_ptr<Notifier> make_desktop_notifier(std::string_view application_id,
-                                                std::string_view application_name);
+                                                std::string_view application_name,
+                                                NotifierIcon icon);
 
 } // namespace larkspire::platform

@@ -7,6 +7,15 @@ add_library(larkspire_platform_worker STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/worker_thread.cpp)
 target_link_libraries(larkspire_platform_worker PUBLIC larkspire_shell_includes Threads::Threads)
 
+# Which of the tray's drawings fits a size: no desktop library in it.
+add_library(larkspire_platform_tray_images STATIC ${CMAKE_CURRENT_LIST_DIR}/tray_images.cpp)
+target_link_libraries(larkspire_platform_tray_images PUBLIC larkspire_shell_includes)
+add_executable(larkspire_platform_tray_images_tests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/tray_images_test.cpp)
+target_link_libraries(larkspire_platform_tray_images_tests PRIVATE larkspire_platform_tray_images
+  GTest::gtest_main)
+gtest_discover_tests(larkspire_platform_tray_images_tests PROPERTIES LABELS unit)
+
 # The tray (StatusNotifierItem with a dbusmenu menu, or the XEmbed area) and
 # desktop notifications.
 pkg_check_modules(LARKSPIRE_TRAY_DEPS REQUIRED IMPORTED_TARGET
@@ -18,7 +27,7 @@ add_library(larkspire_platform_tray STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/sni_tray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/tray_factory.cpp)
 target_link_libraries(larkspire_platform_tray PUBLIC larkspire_shell_includes
-  PRIVATE PkgConfig::LARKSPIRE_TRAY_DEPS)
+  larkspire_platform_tray_images PRIVATE PkgConfig::LARKSPIRE_TRAY_DEPS)
 
 add_executable(larkspire_platform_worker_tests ${CMAKE_CURRENT_LIST_DIR}/tests/worker_thread_test.cpp)
 target_link_libraries(larkspire_platform_worker_tests PRIVATE larkspire_platform_worker

@@ -9,7 +9,7 @@ import { useFindingsFlow } from './findings-flow';
 import { FirstScreen } from './first-screen';
 import { readAttention } from './poll-delay';
 import { usePollingChain } from './polling-chain';
-import type { ReadingState } from './reading-state';
+import type { ReadingState } from '../reading/reading-state';
 import { sameJson } from './same-json';
 import { useScanFlows } from './scan-flows';
 import { useScanningQuestion } from './scanning-question';

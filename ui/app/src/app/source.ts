@@ -8,9 +8,6 @@ import type {
 } from '../contract/page-json';
 import type { ErrorCode } from '../shared/endpoint-errors';
 
-/** The contract version this page speaks. */
-export const contractVersion = '1.7';
-
 export interface Unreachable {
   kind: 'unreachable';
   reason: ErrorCode;

@@ -1,7 +1,7 @@
 import { render, screen, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { ErrorCode } from '../shared/endpoint-errors';
-import type { Area } from '../shell/area-list';
+import type { Area } from '../shared/area-list';
 import { UnavailableAreaView } from './unavailable-area-view';
 import { UnreachableView } from './unreachable-view';
 

@@ -1,4 +1,4 @@
-import type { Area } from '../shell/area-list';
+import type { Area } from '../shared/area-list';
 import { AgentText } from '../shared/agent-text';
 import { StatusMark } from '../shared/status-mark';
 import { unavailableAreaStatus } from './unavailable-area-status';

@@ -2,7 +2,7 @@ import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { calmSnapshot, copyOf, fixtureNow } from '../../tests/fixtures/snapshots';
-import type { ReadingState } from '../app/reading-state';
+import type { ReadingState } from '../reading/reading-state';
 import type { StatusSnapshot } from '../contract/page-json';
 import { AppShell, type AppShellProps } from './app-shell';
 

@@ -1,6 +1,6 @@
 import { useId } from 'react';
-import { AreaIcon } from './area-icon';
-import { areaGroups, type Area } from './area-list';
+import { AreaIcon } from '../shared/area-icon';
+import { areaGroups, type Area } from '../shared/area-list';
 
 export interface AreaNavProps {
   areas: readonly Area[];

@@ -1,9 +1,9 @@
-import type { CheckedState } from '../app/reading-state';
+import type { CheckedState } from '../reading/reading-state';
 import { UnavailableAreaView } from '../failure/unavailable-area-view';
 import { UnreachableView } from '../failure/unreachable-view';
 import { AgentText } from '../shared/agent-text';
 import { StatusMark } from '../shared/status-mark';
-import type { Area } from './area-list';
+import type { Area } from '../shared/area-list';
 import { renderArea, type PaneOptions } from './render-area';
 
 export interface PaneContentProps {

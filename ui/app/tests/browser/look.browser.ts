@@ -1,13 +1,15 @@
 // Rough edges that only a real layout shows: navigation badges inside their
-// items and ending at one edge, a long escaped label in the loss list wrapping
-// before its value is squeezed, and one marker per explanation step. Each at
-// the window's default and smallest size, in both palettes, with a screenshot
-// taken before the checks, so a failing run still shows what went wrong.
+// items, beside their labels and ending at one edge, a long escaped label in
+// the loss list wrapping before its value is squeezed, and one marker per
+// finding and per explanation step. Each at the window's default and smallest
+// size, in both palettes, with a screenshot taken before the checks, so a
+// failing run still shows what went wrong.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import calm from '../fixtures/calm-snapshot.json';
 import rich from '../fixtures/rich-snapshot.json';
 import zeroSections from '../fixtures/zero-sections-snapshot.json';
 import { richFindings } from '../fixtures/findings';
+import { copyOf, richSnapshot } from '../fixtures/snapshots';
 import { startSession, type PageView, type Session } from './harness';
 import type { MockAnswers } from './mock-bridge';
 
@@ -30,6 +32,12 @@ for (const { width, height } of sizes) for (const scheme of ['light', 'dark'] as
 async function openAt(answers: MockAnswers, width: number, height: number, scheme: Scheme): Promise<PageView> {
   const view = await session.open({ answers, viewport: { width, height }, colorScheme: scheme });
   await view.page.locator('#lk-pane').waitFor();
+  // Measured in the page's own fonts: a wider fallback font on a loaded
+  // machine would push a badge out of line.
+  await view.page.evaluate(async () => {
+    await Promise.all([document.fonts.load('15px Inter'), document.fonts.load('700 15px "DM Sans"')]);
+    await document.fonts.ready;
+  });
   return view;
 }
 
@@ -51,8 +59,16 @@ async function scrollTo(view: PageView, scroller: string, target: string, text?:
   );
 }
 
+/** Quarantine and response both installed and not enabled: two long badges beside labels of different lengths. */
+const notEnabled = copyOf(richSnapshot);
+for (const entry of notEnabled.capabilities.entries)
+  if (entry.capability === 'quarantine' || entry.capability === 'response') {
+    entry.state = 'installed';
+    delete entry.reason;
+  }
+
 describe('navigation badges', () => {
-  const fixtures = { 'zero-sections': zeroSections, rich } as const;
+  const fixtures = { 'zero-sections': zeroSections, rich, 'not-enabled': notEnabled } as const;
   const cases: [keyof typeof fixtures, number, number, Scheme][] = [];
   for (const name of Object.keys(fixtures) as (keyof typeof fixtures)[])
     for (const [width, height, scheme] of windows) cases.push([name, width, height, scheme]);
@@ -61,15 +77,22 @@ describe('navigation badges', () => {
     const view = await openAt({ getStatusSnapshot: { value: fixtures[name] } }, width, height, scheme);
     const badges = await view.page.evaluate(() =>
       [...document.querySelectorAll('.lk-nav__badge')].map((badge) => {
-        const item = badge.closest('.lk-nav__item')!.getBoundingClientRect();
+        const button = badge.closest('.lk-nav__item')!;
+        const item = button.getBoundingClientRect();
         const own = badge.getBoundingClientRect();
+        const label = document.createRange();
+        label.selectNodeContents(button);
+        label.setEndBefore(badge);
+        const text = label.getBoundingClientRect();
         return {
-          label: badge.closest('.lk-nav__item')!.textContent,
+          label: button.textContent,
           inside:
             own.left >= item.left - 0.5 &&
             own.right <= item.right + 0.5 &&
             own.top >= item.top - 0.5 &&
             own.bottom <= item.bottom + 0.5,
+          // Beside its label, not on a line of its own below it.
+          besideLabel: own.top < text.bottom && own.bottom > text.top && own.left >= text.right - 0.5,
           right: own.right,
         };
       }),
@@ -77,7 +100,7 @@ describe('navigation badges', () => {
     await scrollTo(view, '.lk-nav', '.lk-nav__group[data-group="capability"]');
     await view.screenshot(`look-nav-${name}-${width}x${height}-${scheme}`);
     expect(badges.length).toBeGreaterThan(0);
-    for (const badge of badges) expect(badge, badge.label ?? '').toMatchObject({ inside: true });
+    for (const badge of badges) expect(badge, badge.label ?? '').toMatchObject({ inside: true, besideLabel: true });
     if (width === 1000) {
       // In the side navigation every item is as wide as the navigation.
       const rights = badges.map((badge) => badge.right);
@@ -136,7 +159,7 @@ describe('field lists in Reporting, with a long escaped loss source', () => {
   });
 });
 
-describe('explanation steps', () => {
+describe('findings and their explanation steps', () => {
   it.each(windows)('at %i x %i, %s palette', async (width, height, scheme) => {
     const view = await openAt(
       { getStatusSnapshot: { value: calm }, getFindings: { value: richFindings } },
@@ -146,16 +169,25 @@ describe('explanation steps', () => {
     );
     await goTo(view, 'Detections');
     await view.page.locator('ul.lk-finding__steps').first().waitFor();
-    const steps = await view.page.evaluate(() =>
-      [...document.querySelectorAll('ul.lk-finding__steps > li')].map((step) => {
-        const style = getComputedStyle(step);
-        const listMarker =
-          style.display === 'list-item' && (style.listStyleType !== 'none' || style.listStyleImage !== 'none');
-        return { listMarker, marks: step.querySelectorAll('.lk-status__mark').length };
-      }),
-    );
+    const { findings, steps } = await view.page.evaluate(() => {
+      const listMarker = (item: Element) => {
+        const style = getComputedStyle(item);
+        return style.display === 'list-item' && (style.listStyleType !== 'none' || style.listStyleImage !== 'none');
+      };
+      return {
+        findings: [...document.querySelectorAll('ul.lk-finding-list > li')].map((finding) => ({
+          listMarker: listMarker(finding),
+        })),
+        steps: [...document.querySelectorAll('ul.lk-finding__steps > li')].map((step) => ({
+          listMarker: listMarker(step),
+          marks: step.querySelectorAll('.lk-status__mark').length,
+        })),
+      };
+    });
     await scrollTo(view, '#lk-pane', 'ul.lk-finding__steps');
     await view.screenshot(`look-steps-${width}x${height}-${scheme}`);
+    expect(findings.length).toBeGreaterThan(1);
+    for (const finding of findings) expect(finding).toEqual({ listMarker: false });
     expect(steps.length).toBeGreaterThan(2);
     for (const step of steps) expect(step).toEqual({ listMarker: false, marks: 1 });
     expect(view.errors).toEqual([]);

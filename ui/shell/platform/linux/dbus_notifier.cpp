@@ -7,11 +7,13 @@
 
 #include <deque>
 #include <gio/gio.h>
+#include <gtk/gtk.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace larkspire::platform {
 namespace {
@@ -61,9 +63,9 @@ GVariant* text_variant(const std::string& text) {
 // server has left the bus; notifications handed over meanwhile wait in order.
 class Delivery final : public std::enable_shared_from_this<Delivery> {
 public:
-  Delivery(std::string application_id, std::string application_name)
-      : application_id_(std::move(application_id)), application_name_(std::move(application_name)) {
-  }
+  Delivery(std::string application_id, std::string application_name, NotifierIcon icon)
+      : application_id_(std::move(application_id)), application_name_(std::move(application_name)),
+        icon_side_(icon.side), icon_rgba_(icon.rgba.begin(), icon.rgba.end()) {}
 
   ~Delivery() {
     if (watch_ != 0) g_bus_unwatch_name(watch_);
@@ -168,16 +170,38 @@ private:
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry",
                           g_variant_new_string(application_id_.c_str()));
+    // The server finds the application's icon by its name, as installed; a
+    // program run from its build tree has none in the theme and sends its
+    // drawing, so the notification still shows whose it is.
+    if (!icon_in_theme()) {
+      if (GVariant* image = icon_image())
+        g_variant_builder_add(&hints, "{sv}", "image-data", image);
+    }
     // Lets the server tell which process sent it, as notification libraries do.
     g_variant_builder_add(&hints, "{sv}", "sender-pid", g_variant_new_int64(getpid()));
-    GVariant* parameters =
-        g_variant_new("(@su@s@s@s@as@a{sv}i)", text_variant(application_name_), 0U,
-                      g_variant_new_string(""), text_variant(note.title), text_variant(note.body),
-                      g_variant_new_strv(nullptr, 0), g_variant_builder_end(&hints), -1);
+    GVariant* parameters = g_variant_new(
+        "(@su@s@s@s@as@a{sv}i)", text_variant(application_name_), 0U, text_variant(application_id_),
+        text_variant(note.title), text_variant(note.body), g_variant_new_strv(nullptr, 0),
+        g_variant_builder_end(&hints), -1);
     g_dbus_connection_call(bus_.get(), service_name, service_path, service_name, "Notify",
                            parameters, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
                            call_timeout_ms, nullptr, &on_sent,
                            new Call{shared_from_this(), server_, std::move(note)});
+  }
+
+  // Asked at each notification: the theme follows icons installed meanwhile.
+  bool icon_in_theme() const {
+    if (gdk_screen_get_default() == nullptr) return false;
+    return gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), application_id_.c_str()) != FALSE;
+  }
+
+  GVariant* icon_image() const {
+    const auto bytes =
+        static_cast<std::size_t>(icon_side_) * static_cast<std::size_t>(icon_side_) * 4;
+    if (icon_side_ <= 0 || icon_rgba_.size() != bytes) return nullptr;
+    GVariant* pixels = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon_rgba_.data(), bytes, 1);
+    // Width, height, row stride, alpha, bits per sample, channels, pixels.
+    return g_variant_new("(iiibii@ay)", icon_side_, icon_side_, icon_side_ * 4, TRUE, 8, 4, pixels);
   }
 
   static void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
@@ -194,6 +218,8 @@ private:
 
   std::string application_id_;
   std::string application_name_;
+  int icon_side_ = 0;
+  std::vector<std::uint8_t> icon_rgba_;
   GObjectPtr<GDBusConnection> bus_;
   guint watch_ = 0;
   bool connecting_ = false;
@@ -231,9 +257,10 @@ private:
 } // namespace
 
 std::unique_ptr<Notifier> make_desktop_notifier(std::string_view application_id,
-                                                std::string_view application_name) {
+                                                std::string_view application_name,
+                                                NotifierIcon icon) {
   return std::make_unique<DesktopNotifier>(
-      std::make_shared<Delivery>(std::string{application_id}, std::string{application_name}));
+      std::make_shared<Delivery>(std::string{application_id}, std::string{application_name}, icon));
 }
 
 } // namespace larkspire::platform

@@ -8,8 +8,10 @@
 #include "platform/linux/web_window.hpp"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <map>
 #include <memory>
@@ -81,6 +83,12 @@ public:
 
   [[noreturn]] void run(RunEventCallback on_run_event) {
     on_run_event_ = std::move(on_run_event);
+    // A session that ends, a service manager that stops the program, an
+    // interrupt or a closed terminal end it as "Quit" does: an exit with
+    // code 0, handled on the main loop rather than in a signal handler.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      g_unix_signal_add(signal, &DesktopApp::on_end_signal, this);
+    }
     int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
     ended_ = true;
     std::fflush(nullptr);
@@ -172,6 +180,11 @@ private:
     emit(last);
     ended_ = true;
     g_application_quit(G_APPLICATION(application_));
+  }
+
+  static gboolean on_end_signal(gpointer data) {
+    static_cast<DesktopApp*>(data)->request_exit(0);
+    return G_SOURCE_CONTINUE;
   }
 
   // Runs after GTK's own start-up, which sets the class from the program name

@@ -1,23 +1,25 @@
 // GtkStatusIcon is deprecated in GTK 3 but is the one XEmbed tray client GTK
-// has; it serves only where no StatusNotifierWatcher runs.
+// has; it serves only on X11, where no StatusNotifierItem host shows the item.
 #include "platform/linux/gtk_status_icon_tray.hpp"
 
 #include <cstring>
 #include <gtk/gtk.h>
+#include <vector>
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace larkspire::platform::linux_desktop {
 namespace {
 
-GdkPixbuf* pixbuf_of(std::span<const std::uint8_t> rgba) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, tray_image_side, tray_image_side);
+GdkPixbuf* pixbuf_of(const TrayImage& image) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.side, image.side);
   if (pixbuf == nullptr) return nullptr;
   const int stride = gdk_pixbuf_get_rowstride(pixbuf);
   guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  constexpr std::size_t row_bytes = tray_image_side * 4;
-  for (std::size_t y = 0; y < tray_image_side && (y + 1) * row_bytes <= rgba.size(); ++y) {
-    std::memcpy(pixels + y * static_cast<std::size_t>(stride), rgba.data() + y * row_bytes,
+  const auto side = static_cast<std::size_t>(image.side);
+  const std::size_t row_bytes = side * 4;
+  for (std::size_t y = 0; y < side; ++y) {
+    std::memcpy(pixels + y * static_cast<std::size_t>(stride), image.rgba.data() + y * row_bytes,
                 row_bytes);
   }
   return pixbuf;
@@ -35,12 +37,20 @@ public:
   StatusIconTray& operator=(const StatusIconTray&) = delete;
 
   std::expected<void, std::string> start(const TrayOptions& options) {
-    GdkPixbuf* pixbuf = pixbuf_of(options.image);
-    if (pixbuf == nullptr) return std::unexpected(std::string{"the tray image could not be made"});
-    icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
-    g_object_unref(pixbuf);
+    images_ = TrayImageCopy{options.images};
+    if (images_.empty()) return std::unexpected(std::string{"the tray has no image"});
+    icon_ = gtk_status_icon_new();
     if (icon_ == nullptr) return std::unexpected(std::string{"the tray icon could not be created"});
-    gtk_status_icon_set_name(icon_, options.id.c_str());
+    // The image drawn for the size the notification area gives the icon.
+    g_signal_connect(icon_, "size-changed", G_CALLBACK(&StatusIconTray::on_size_changed), this);
+    if (!show_image_for(gtk_status_icon_get_size(icon_))) {
+      return std::unexpected(std::string{"the tray image could not be made"});
+    }
+    // No gtk_status_icon_set_name: on the icon's window, already realized by
+    // then, it unrealizes and realizes the window again, and the
+    // ConfigureNotify that the tray's embedding brings later then thaws a
+    // window that was never frozen (a Gdk-CRITICAL). The window's class stays
+    // the program's, the application identifier.
     gtk_status_icon_set_title(icon_, options.title.c_str());
     gtk_status_icon_set_tooltip_text(icon_, options.tooltip.c_str());
     // "activate" fires on the press and twice on a double click: act on the
@@ -52,16 +62,21 @@ public:
     return {};
   }
 
-  void set_image(std::span<const std::uint8_t> rgba) override {
-    GdkPixbuf* pixbuf = pixbuf_of(rgba);
-    if (pixbuf == nullptr) return;
-    gtk_status_icon_set_from_pixbuf(icon_, pixbuf);
-    g_object_unref(pixbuf);
+  void set_images(TrayImages images) override {
+    TrayImageCopy copies{images};
+    if (copies.empty()) return;
+    images_ = std::move(copies);
+    show_image_for(gtk_status_icon_get_size(icon_));
   }
+
+  // The XEmbed notification area has no way to ask for attention.
+  void set_needs_attention(bool) override {}
 
   void set_tooltip(std::string_view text) override {
     gtk_status_icon_set_tooltip_text(icon_, std::string{text}.c_str());
   }
+
+  bool shown() const override { return gtk_status_icon_is_embedded(icon_) != FALSE; }
 
   std::expected<void, std::string> set_menu(const std::vector<TrayMenuItem>& items) override {
     if (menu_ != nullptr && items == items_) return {};
@@ -94,6 +109,23 @@ public:
   }
 
 private:
+  // Before the icon is embedded its size is 0: the largest image stands in.
+  bool show_image_for(int size) {
+    const TrayImage* chosen = tray_image_for_side(images_.images(), size > 0 ? size : 1 << 16);
+    if (chosen == nullptr) return false;
+    GdkPixbuf* pixbuf = pixbuf_of(*chosen);
+    if (pixbuf == nullptr) return false;
+    gtk_status_icon_set_from_pixbuf(icon_, pixbuf);
+    g_object_unref(pixbuf);
+    return true;
+  }
+
+  static gboolean on_size_changed(GtkStatusIcon*, gint size, gpointer data) {
+    auto* self = static_cast<StatusIconTray*>(data);
+    // TRUE: the image for that size is set, and GTK scales none itself.
+    return self->show_image_for(size) ? TRUE : FALSE;
+  }
+
   static gboolean on_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
     auto* self = static_cast<StatusIconTray*>(data);
     if (event->button == 1 && event->type == GDK_BUTTON_RELEASE && self->handlers_.on_activate) {
@@ -117,6 +149,7 @@ private:
   GtkStatusIcon* icon_ = nullptr;
   GtkWidget* menu_ = nullptr;
   std::vector<TrayMenuItem> items_;
+  TrayImageCopy images_;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The tray in the XEmbed notification area, for desktops without a
-// StatusNotifierWatcher.
+// The tray in the XEmbed notification area of an X11 desktop, for where no
+// StatusNotifierItem host shows the item.
 
 #include "platform/tray.hpp"
 

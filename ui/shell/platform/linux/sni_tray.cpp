@@ -4,6 +4,8 @@
 #include "platform/linux/glib_handles.hpp"
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +17,7 @@ constexpr const char* item_interface = "org.kde.StatusNotifierItem";
 constexpr const char* menu_path = "/MenuBar";
 constexpr const char* watcher_name = "org.kde.StatusNotifierWatcher";
 constexpr const char* watcher_path = "/StatusNotifierWatcher";
+constexpr const char* properties_interface = "org.freedesktop.DBus.Properties";
 constexpr int call_timeout_ms = 5000;
 
 constexpr const char* item_xml = R"(<node>
@@ -55,39 +58,80 @@ GVariant* empty_pixmaps() {
   return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
 }
 
-// The protocol's pixmaps are ARGB32 in network byte order.
-GVariant* pixmap_of(const std::vector<std::uint8_t>& argb) {
-  GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
-  GVariant* pixmap = g_variant_new("(ii@ay)", tray_image_side, tray_image_side, bytes);
-  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &pixmap, 1);
+// One size of the icon as the protocol carries it: ARGB32 in network byte
+// order.
+struct Pixmap {
+  int side = 0;
+  std::vector<std::uint8_t> argb;
+
+  friend bool operator==(const Pixmap&, const Pixmap&) = default;
+};
+
+std::vector<Pixmap> pixmaps_of(TrayImages given) {
+  std::vector<Pixmap> pixmaps;
+  const TrayImageCopy images{given}; // the images that fill their sides
+  for (const TrayImage& image : images.images()) {
+    const std::size_t bytes = image.rgba.size();
+    Pixmap pixmap{image.side, std::vector<std::uint8_t>(bytes)};
+    for (std::size_t i = 0; i < bytes; i += 4) {
+      pixmap.argb[i] = image.rgba[i + 3];
+      pixmap.argb[i + 1] = image.rgba[i];
+      pixmap.argb[i + 2] = image.rgba[i + 1];
+      pixmap.argb[i + 3] = image.rgba[i + 2];
+    }
+    pixmaps.push_back(std::move(pixmap));
+  }
+  return pixmaps;
 }
 
-std::vector<std::uint8_t> argb_of(std::span<const std::uint8_t> rgba) {
-  std::vector<std::uint8_t> argb(tray_image_bytes, 0);
-  for (std::size_t i = 0; i + 3 < rgba.size() && i + 3 < argb.size(); i += 4) {
-    argb[i] = rgba[i + 3];
-    argb[i + 1] = rgba[i];
-    argb[i + 2] = rgba[i + 1];
-    argb[i + 3] = rgba[i + 2];
+// Every size: the host picks the one that fits its panel, so no size is
+// scaled when one was drawn for it.
+GVariant* pixmaps_variant(const std::vector<Pixmap>& pixmaps) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
+  for (const Pixmap& pixmap : pixmaps) {
+    GVariant* bytes =
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap.argb.data(), pixmap.argb.size(), 1);
+    g_variant_builder_add(&builder, "(ii@ay)", pixmap.side, pixmap.side, bytes);
   }
-  return argb;
+  return g_variant_builder_end(&builder);
+}
+
+const char* status_of(bool needs_attention) {
+  return needs_attention ? "NeedsAttention" : "Active";
 }
 
 std::string error_text(const GErrorPtr& error, const char* fallback) {
   return error ? std::string{error->message} : std::string{fallback};
 }
 
+// A call whose answer came back, or the error it got instead; a call
+// cancelled because its tray has gone gives nothing.
+std::optional<GVariantPtr> answer_of(GObject* source, GAsyncResult* result) {
+  GError* raw = nullptr;
+  GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw)};
+  GErrorPtr error{raw};
+  if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return std::nullopt;
+  return reply;
+}
+
 class SniTray final : public Tray {
 public:
-  SniTray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers)
-      : bus_(G_DBUS_CONNECTION(g_object_ref(bus))), id_(std::move(options.id)),
-        title_(std::move(options.title)), tooltip_(std::move(options.tooltip)),
-        argb_(argb_of(options.image)), handlers_(std::move(handlers)),
+  SniTray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers,
+          std::function<void()> on_shown_changed)
+      : bus_(G_DBUS_CONNECTION(g_object_ref(bus))), cancellable_(g_cancellable_new()),
+        id_(std::move(options.id)), title_(std::move(options.title)),
+        tooltip_(std::move(options.tooltip)), pixmaps_(pixmaps_of(options.images)),
+        needs_attention_(options.needs_attention), handlers_(std::move(handlers)),
+        on_shown_changed_(std::move(on_shown_changed)),
         menu_(menu_path, [this](std::string_view id) {
           if (handlers_.on_menu_item) handlers_.on_menu_item(id);
         }) {}
 
   ~SniTray() override {
+    // Answers still on their way find no tray.
+    g_cancellable_cancel(cancellable_.get());
+    if (watcher_signals_ != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), watcher_signals_);
     if (name_watch_ != 0) g_bus_unwatch_name(name_watch_);
     if (registration_ != 0) g_dbus_connection_unregister_object(bus_.get(), registration_);
     if (name_owned_) {
@@ -119,22 +163,36 @@ public:
     bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
                 std::to_string(++item_counter);
     if (auto owned = own_name(); !owned) return owned;
-    if (auto registered = register_with_watcher(); !registered) return registered;
 
-    // A panel that restarts brings a new watcher: register with it again.
+    // A host may come to the watcher, or leave it, while the watcher stays.
+    watcher_signals_ = g_dbus_connection_signal_subscribe(
+        bus_.get(), watcher_name, nullptr, nullptr, watcher_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        &SniTray::on_watcher_signal, this, nullptr);
+    // The watcher there now, one that starts later and one that replaces it
+    // (a panel's restart): the item registers with each.
     name_watch_ = g_bus_watch_name_on_connection(
         bus_.get(), watcher_name, G_BUS_NAME_WATCHER_FLAGS_NONE, &SniTray::on_watcher_appeared,
         &SniTray::on_watcher_vanished, this, nullptr);
     return {};
   }
 
+  // The watcher took the item and has a host that shows it.
+  bool shown() const override { return registered_ && host_registered_; }
+
   // The host is told only of a change: each update repeats the same image and
   // tooltip every few seconds.
-  void set_image(std::span<const std::uint8_t> rgba) override {
-    auto argb = argb_of(rgba);
-    if (argb == argb_) return;
-    argb_ = std::move(argb);
+  void set_images(TrayImages images) override {
+    auto pixmaps = pixmaps_of(images);
+    if (pixmaps == pixmaps_) return;
+    pixmaps_ = std::move(pixmaps);
     emit("NewIcon", nullptr);
+    emit("NewAttentionIcon", nullptr);
+  }
+
+  void set_needs_attention(bool needs_attention) override {
+    if (needs_attention == needs_attention_) return;
+    needs_attention_ = needs_attention;
+    emit("NewStatus", g_variant_new("(s)", status_of(needs_attention_)));
   }
 
   void set_tooltip(std::string_view text) override {
@@ -163,15 +221,50 @@ private:
     return {};
   }
 
-  std::expected<void, std::string> register_with_watcher() {
-    GError* raw = nullptr;
-    GVariantPtr reply{g_dbus_connection_call_sync(
-        bus_.get(), watcher_name, watcher_path, watcher_name, "RegisterStatusNotifierItem",
-        g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
-        nullptr, &raw)};
-    GErrorPtr error{raw};
-    if (!reply) return std::unexpected(error_text(error, "the tray host refused the item"));
-    return {};
+  void register_with_watcher() {
+    g_dbus_connection_call(bus_.get(), watcher_name, watcher_path, watcher_name,
+                           "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()),
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, cancellable_.get(),
+                           &SniTray::on_registered, this);
+  }
+
+  static void on_registered(GObject* source, GAsyncResult* result, gpointer data) {
+    auto reply = answer_of(source, result);
+    if (!reply) return;
+    auto* self = static_cast<SniTray*>(data);
+    // A watcher that refuses the item shows nothing of it.
+    self->registered_ = *reply != nullptr;
+    if (self->registered_) {
+      self->ask_for_host();
+    } else {
+      self->changed();
+    }
+  }
+
+  void ask_for_host() {
+    g_dbus_connection_call(bus_.get(), watcher_name, watcher_path, properties_interface, "Get",
+                           g_variant_new("(ss)", watcher_name, "IsStatusNotifierHostRegistered"),
+                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
+                           cancellable_.get(), &SniTray::on_host_answer, this);
+  }
+
+  static void on_host_answer(GObject* source, GAsyncResult* result, gpointer data) {
+    auto reply = answer_of(source, result);
+    if (!reply) return;
+    auto* self = static_cast<SniTray*>(data);
+    bool host = false;
+    if (*reply) {
+      GVariantPtr value{g_variant_get_child_value(reply->get(), 0)};
+      GVariantPtr inner{g_variant_get_variant(value.get())};
+      host = g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_BOOLEAN) &&
+             g_variant_get_boolean(inner.get()) != FALSE;
+    }
+    self->host_registered_ = host;
+    self->changed();
+  }
+
+  void changed() {
+    if (on_shown_changed_) on_shown_changed_();
   }
 
   void emit(const char* signal, GVariant* parameters) {
@@ -197,12 +290,14 @@ private:
     if (property == "Category") return g_variant_new_string("ApplicationStatus");
     if (property == "Id") return g_variant_new_string(self->id_.c_str());
     if (property == "Title") return g_variant_new_string(self->title_.c_str());
-    if (property == "Status") return g_variant_new_string("Active");
+    if (property == "Status") return g_variant_new_string(status_of(self->needs_attention_));
     if (property == "WindowId") return g_variant_new_int32(0);
-    if (property == "IconPixmap") return pixmap_of(self->argb_);
-    if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap") {
-      return empty_pixmaps();
+    // A host that shows the attention icon while the item asks for
+    // attention shows the same state image.
+    if (property == "IconPixmap" || property == "AttentionIconPixmap") {
+      return pixmaps_variant(self->pixmaps_);
     }
+    if (property == "OverlayIconPixmap") return empty_pixmaps();
     if (property == "IconThemePath" || property == "IconName" || property == "OverlayIconName" ||
         property == "AttentionIconName" || property == "AttentionMovieName") {
       return g_variant_new_string("");
@@ -217,31 +312,47 @@ private:
   }
 
   static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-    auto* self = static_cast<SniTray*>(data);
-    if (!self->watcher_lost_) return;
-    self->watcher_lost_ = false;
-    g_dbus_connection_call(self->bus_.get(), watcher_name, watcher_path, watcher_name,
-                           "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", self->bus_name_.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, nullptr, nullptr);
+    static_cast<SniTray*>(data)->register_with_watcher();
   }
 
   static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
-    static_cast<SniTray*>(data)->watcher_lost_ = true;
+    auto* self = static_cast<SniTray*>(data);
+    self->registered_ = false;
+    self->host_registered_ = false;
+    self->changed();
+  }
+
+  // StatusNotifierHostRegistered, the StatusNotifierHostUnregistered some
+  // watchers send, or a change of the watcher's properties: ask again.
+  static void on_watcher_signal(GDBusConnection*, const gchar*, const gchar*,
+                                const gchar* interface, const gchar* signal, GVariant*,
+                                gpointer data) {
+    const std::string_view name{signal};
+    const bool host_news =
+        g_strcmp0(interface, watcher_name) == 0 &&
+        (name == "StatusNotifierHostRegistered" || name == "StatusNotifierHostUnregistered");
+    const bool properties =
+        g_strcmp0(interface, properties_interface) == 0 && name == "PropertiesChanged";
+    if (host_news || properties) static_cast<SniTray*>(data)->ask_for_host();
   }
 
   GObjectPtr<GDBusConnection> bus_;
+  GObjectPtr<GCancellable> cancellable_;
   std::string id_;
   std::string title_;
   std::string tooltip_;
-  std::vector<std::uint8_t> argb_;
+  std::vector<Pixmap> pixmaps_;
+  bool needs_attention_ = false;
   TrayHandlers handlers_;
+  std::function<void()> on_shown_changed_;
   DbusmenuMenu menu_;
   std::string bus_name_;
   guint registration_ = 0;
   guint name_watch_ = 0;
+  guint watcher_signals_ = 0;
   bool name_owned_ = false;
-  bool watcher_lost_ = false;
+  bool registered_ = false;
+  bool host_registered_ = false;
 };
 
 } // namespace
@@ -258,9 +369,11 @@ bool status_notifier_watcher_present(GDBusConnection* bus) {
 }
 
 std::expected<std::unique_ptr<Tray>, std::string>
-create_status_notifier_tray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers) {
+create_status_notifier_tray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers,
+                            std::function<void()> on_shown_changed) {
   const std::vector<TrayMenuItem> menu = options.menu;
-  auto tray = std::make_unique<SniTray>(bus, std::move(options), std::move(handlers));
+  auto tray = std::make_unique<SniTray>(bus, std::move(options), std::move(handlers),
+                                        std::move(on_shown_changed));
   if (auto started = tray->start(menu); !started) return std::unexpected(started.error());
   return tray;
 }

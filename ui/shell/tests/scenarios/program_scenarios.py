@@ -17,11 +17,12 @@ import time
 from importlib.machinery import SourceFileLoader
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tests", "e2e-tray")))
+sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tray", "tests", "e2e")))
 
 from e2e_support import (RUN_DIR, Bus, Failure, Process, Run, close_window,  # noqa: E402
                          expect, pixel_argb, run_scenario, wait_for)
 from gi.repository import GLib  # noqa: E402
+from orca_speech import Orca  # noqa: E402
 
 PIPES = os.environ.get("LARKSPIRE_PIPE_DIR", "/tmp")
 # WebKit's first start on a busy machine is slow; every wait is for something
@@ -925,10 +926,71 @@ def screen_reader(run):
     desktop.quit()
 
 
+# ---- Orca --------------------------------------------------------------------
+
+# A key that moves the focus has Orca follow it well within this; a key that
+# moves nothing is let go after it.
+FOCUS_FOLLOWED = 30.0
+
+
+def orca(run):
+    """Debian's Orca over the real window, as its user runs it: an area chosen
+    by keyboard is spoken by its name as the focus lands on its pane, and
+    nothing is said twice."""
+    expect(run.args.page_script, "the Orca scenario needs --page-script (test-hooks build)")
+    standin = run.args.standin
+    run.keep(Endpoint(standin, [serve(snapshot(standin))]))
+    start_accessibility_bus(run)
+    run.window_manager()  # xfwm4: the window is activated and focused as on a desktop
+    reader = run.keep(Orca(run.args.artifacts, WINDOW_DEADLINE))
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    for name in ("NO_AT_BRIDGE", "GTK_A11Y"):
+        env.pop(name, None)  # the program talks to the accessibility bus
+    desktop = Desktop(run, run.doubles(), env=env)
+    window = desktop.window()
+    Page(desktop).wait_pane("Overview")
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+
+    def press(key):
+        """The key, once Orca has followed the focus it moves."""
+        moves = len(reader.focus_moves())
+        subprocess.run(["xdotool", "key", key], check=True)
+        try:
+            wait_for(f"Orca to follow the focus after {key}",
+                     lambda: len(reader.focus_moves()) > moves, FOCUS_FOLLOWED)
+        except Failure:
+            pass
+
+    chosen = "Monitoring"
+    for _ in range(12):
+        press("Tab")
+        if reader.focus_moves()[-1:] == [f"[push button | {chosen}]"]:
+            break
+    else:
+        raise Failure(f"Tab never reached {chosen}; Orca followed {reader.focus_moves()}")
+    wait_for(f"Orca to speak the {chosen} button",
+             lambda: f"{chosen} push button." in reader.texts(), PASS_DEADLINE)
+    before = len(reader.texts())
+    press("Return")
+    try:
+        wait_for(f"Orca to name the {chosen} pane", lambda: f"landmark {chosen}." in
+                 reader.texts()[before:], PASS_DEADLINE)
+    except Failure:
+        raise Failure(f"choosing {chosen}, Orca said {reader.texts()[before:]}") from None
+    desktop.quit()  # whatever came late has been said by now
+
+    said = reader.texts()
+    expect(said[before:].count(f"landmark {chosen}.") == 1 and
+           said.count(f"{chosen} push button.") == 1,
+           f"{chosen} was not spoken once as the focus landed: {said}")
+    twice = [text for text, after in zip(said, said[1:]) if text == after]
+    expect(not twice, f"Orca said {twice} twice in a row: {said}")
+
+
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
-                                         page_areas, screen_reader, breathing_rate,
+                                         page_areas, screen_reader, orca, breathing_rate,
                                          installed)}
 
 

@@ -1,4 +1,4 @@
-// Page script of the area, screen-reader, silent-endpoint and breathing
+// Page script of the area, screen-reader, Orca, silent-endpoint and breathing
 // scenarios (test-hooks build only): reports where the navigation's items and
 // the theme options are drawn, which area the pane names, how many findings
 // the list holds, the Overview's service state with whether a read is under

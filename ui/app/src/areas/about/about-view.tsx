@@ -1,4 +1,4 @@
-import { contractVersion } from '../../app/source';
+import { contractVersion } from '../../contract/contract-version';
 import type { StatusSnapshot } from '../../contract/page-json';
 import { AgentFacts } from '../../shared/agent-facts';
 import { AgentText } from '../../shared/agent-text';

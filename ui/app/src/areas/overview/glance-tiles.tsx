@@ -1,6 +1,6 @@
 import type { StatusSnapshot } from '../../contract/page-json';
-import { AreaIcon } from '../../shell/area-icon';
-import { areaList } from '../../shell/area-list';
+import { AreaIcon } from '../../shared/area-icon';
+import { areaList } from '../../shared/area-list';
 import { StatusMark } from '../../shared/status-mark';
 import { tileLine } from './tile-line';
 

@@ -1,0 +1,2 @@
+/** The contract version this page speaks. */
+export const contractVersion = '1.7';

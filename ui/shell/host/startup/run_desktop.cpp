@@ -1,0 +1,56 @@
+#include "host/commands/commands.hpp"
+#include "host/startup/generated_context.hpp"
+#include "host/startup/generated_page.hpp"
+#include "host/startup/lifecycle.hpp"
+#include "host/tray/tray_setup.hpp"
+#include "platform/fatal.hpp"
+#include "platform/stack_thread.hpp"
+#include "platform/worker_thread.hpp"
+
+#include <optional>
+
+namespace larkspire::host {
+namespace {
+
+// Linux keeps its first 15 bytes: "larkspire-comma".
+constexpr std::string_view command_thread_name = "larkspire-commands";
+
+} // namespace
+
+std::expected<void, std::string> setup_app(platform::AppHandle app,
+                                           std::shared_ptr<platform::Tray>& tray) {
+  return setup_in_order(
+      app, [&tray](platform::AppHandle running) -> std::expected<void, std::string> {
+        auto built = setup_tray_and_threads(
+            std::move(running), {generated::application_icon_side, generated::application_icon});
+        if (!built) return std::unexpected(built.error());
+        tray = std::move(*built);
+        return {};
+      });
+}
+
+void run_desktop() {
+  std::optional<platform::AppContext> context;
+  auto built = platform::run_on_thread_with_stack(context_thread_stack_bytes,
+                                                  [&context] { context = generated_context(); });
+  if (!built) platform::fatal("unable to create thread with 8MiB stack");
+
+  auto command_thread = platform::start_task_thread(command_thread_name);
+  if (!command_thread) {
+    platform::fatal("unable to start the command thread: " + command_thread.error());
+  }
+  // Set-up builds the tray; closing the window asks whether the desktop shows
+  // it. run never returns, so the two lambdas may hold the local.
+  std::shared_ptr<platform::Tray> tray;
+  auto builder = desktop_app_builder(
+      invoke_handler(std::move(*command_thread)),
+      [&tray](platform::AppHandle running) { return setup_app(std::move(running), tray); });
+  auto app = platform::build_application(builder.take_config(), *context);
+  if (!app) platform::fatal("the desktop application could not start: " + app.error());
+  (*app)->run([&tray](platform::Application& running, platform::RunEvent& event) {
+    on_run_event(running, event, tray != nullptr && tray->shown());
+  });
+  platform::fatal("the event loop returned"); // run ends the process itself
+}
+
+} // namespace larkspire::host

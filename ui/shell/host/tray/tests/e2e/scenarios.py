@@ -1,0 +1,942 @@
+#!/usr/bin/python3
+"""The tray scenarios; run_e2e.py runs each inside a private session."""
+import argparse
+import json
+import os
+import signal
+import re
+import subprocess
+import sys
+import time
+from importlib.machinery import SourceFileLoader
+
+import e2e_support
+from e2e_support import (APP_ID, ICON_SIDES, RUN_DIR, Bus, Process, Weston, close_window,
+                         drawn_design_side, expect, expect_application_icon, install_theme_icon,
+                         pixel_argb, png_pixels,
+                         screenshot, theme_icon_files, wait_for, window_geometry, x_windows)
+
+GREY = (255, 107, 114, 128)
+STARTING_MENU = [("Starting — nothing read yet", False), ("---", True),
+                 ("Open Larkspire", True), ("Quit", True)]
+
+
+class Run(e2e_support.Run):
+    """The tray scenarios also start the harness, the stand-in and the program."""
+
+    def harness(self):
+        h = self.keep(Process("harness", [self.args.harness], stdin=True))
+        h.wait_stdout("ready")
+        return h
+
+    def endpoint(self, phases):
+        """The stand-in endpoint playing `phases`, one after the other on next()."""
+        return self.keep(Endpoint(self.args.standin, phases))
+
+    def program(self, env=None):
+        p = self.keep(Process("program", [self.args.program], env=env))
+        return p
+
+# ---- the tray and notification backends, through the harness --------------
+
+def harness_status_notifier_item(run):
+    doubles = run.doubles()
+    harness = run.harness()
+    bus = Bus()
+    service = doubles.wait_item()
+    item = bus.item(service)
+    expect(item["Id"] == "larkspire", f"Id {item['Id']!r}")
+    expect(item["ItemIsMenu"] is False, "ItemIsMenu")
+    expect(item["Menu"] == "/MenuBar", f"Menu {item['Menu']!r}")
+    expect(bus.tooltip(service) == "Larkspire — starting", "starting tooltip")
+    # ARGB32 in network order: the grey of the first tray at a filled pixel,
+    # transparent in the margin.
+    expect(pixel_argb(item["IconPixmap"], 7, 2) == GREY, "grey pixel")
+    expect(pixel_argb(item["IconPixmap"], 0, 0) == (0, 0, 0, 0), "margin")
+    # Each size drawn for itself: at 16 the margin is one pixel and the
+    # bracket's stroke starts at x 4 in white.
+    expect(pixel_argb(item["IconPixmap"], 1, 8, side=16) == GREY, "16: the square's edge")
+    expect(pixel_argb(item["IconPixmap"], 4, 8, side=16) == (255, 255, 255, 255), "16: stroke")
+    expect(pixel_argb(item["IconPixmap"], 12, 24, side=48) == GREY, "48: left of the stroke")
+    expect(pixel_argb(item["IconPixmap"], 13, 24, side=48) == (255, 255, 255, 255), "48: stroke")
+    expect(item["Status"] == "Active", f"Status {item['Status']!r}")
+    expect(bus.menu_texts(service) == STARTING_MENU, f"menu {bus.menu_texts(service)}")
+
+    bus.activate(service)
+    harness.wait_stdout("activate")
+    bus.click(service, "Quit")
+    harness.wait_stdout("item quit")
+    bus.click(service, "Open Larkspire")
+    harness.wait_stdout("item open")
+
+    # Same lines again: the exported layout is left alone (an open menu stays
+    # open); new lines replace it.
+    revision, _ = bus.menu(service)
+    harness.send("update 1\tLarkspire — observing. No indicators loaded.\tStarting — nothing read yet")
+    harness.wait_stdout("updated")
+    wait_for("the new tooltip",
+             lambda: bus.tooltip(service) == "Larkspire — observing. No indicators loaded.")
+    time.sleep(0.5)  # give a (wrong) layout update the chance to show
+    expect(bus.menu(service)[0] == revision, "an unchanged menu was re-exported")
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 217, 119, 6), "amber")
+    # Attention asks for it, and shows the same image where a host shows the
+    # attention icon instead.
+    wait_for("NeedsAttention", lambda: bus.item(service)["Status"] == "NeedsAttention")
+    expect(bus.item(service)["AttentionIconPixmap"] == bus.item(service)["IconPixmap"],
+           "the attention icon is the state's image")
+
+    harness.send("update 0\tok\tone\ttwo\tthree")
+    wait_for("the new menu", lambda: bus.menu_texts(service)[:3] ==
+             [("one", False), ("two", False), ("three", False)])
+    expect(len(bus.menu(service)[1]) == 6, "three lines, separator, two commands")
+    expect(bus.item(service)["Status"] == "Active", "Observing no longer asks for attention")
+    for state in (2, 3, 1):
+        harness.send(f"update {state}\tstate {state}\tone")
+        wait_for(f"state {state}", lambda: bus.tooltip(service) == f"state {state}")
+        want = "NeedsAttention" if state == 1 else "Active"
+        expect(bus.item(service)["Status"] == want, f"state {state}: {bus.item(service)['Status']}")
+    # A host hears of each change of status once.
+    def statuses():
+        return [e["args"][0] for e in doubles.events("item-signal") if e["name"] == "NewStatus"]
+    wait_for("the third NewStatus", lambda: len(statuses()) >= 3)
+    expect(statuses() == ["NeedsAttention", "Active", "NeedsAttention"], f"NewStatus {statuses()}")
+
+
+def harness_watcher_restart(run):
+    """A tray host that restarts (a panel restart) gets the item again."""
+    doubles = run.doubles()
+    run.harness()
+    first = doubles.wait_item()
+    doubles.stop()
+    again = run.doubles()
+    expect(again.wait_item() == first, "the same item")
+    expect(Bus().tooltip(first) == "Larkspire — starting", "the item still answers")
+
+
+def harness_notifications(run):
+    doubles = run.doubles()
+    harness = run.harness()
+    harness.send("notify Capability <i>x</i> is no longer active\tfilter <b>gone</b> & \"more\"")
+    harness.wait_stdout("shown")
+    note = wait_for("a notification", lambda: doubles.events("notify"))[0]
+    expect(note["summary"] == "Capability <i>x</i> is no longer active", note["summary"])
+    # The server reads markup: the agent's text is escaped so it shows as is.
+    expect(note["body"] == "filter &lt;b&gt;gone&lt;/b&gt; &amp; &quot;more&quot;", note["body"])
+    expect(note["hints"].get("desktop-entry") == "com.larkspire.desktop", str(note["hints"]))
+    # From the build tree the theme has no icon of the application's name:
+    # its drawing goes along, so the notification still shows whose it is.
+    expect_application_icon(note, in_theme=False)
+
+
+def harness_notification_icon_in_theme(run):
+    """Installed, the application's icon is in the theme: the notification
+    names it and carries no image of its own."""
+    install_theme_icon()
+    doubles = run.doubles()
+    harness = run.harness()
+    harness.send("notify Title\tBody")
+    harness.wait_stdout("shown")
+    note = wait_for("a notification", lambda: doubles.events("notify"))[0]
+    expect_application_icon(note, in_theme=True)
+
+
+def harness_plain_notifications(run):
+    doubles = run.doubles("--no-markup")
+    harness = run.harness()
+    harness.send("notify Title\ta <b> & c")
+    harness.wait_stdout("shown")
+    note = wait_for("a notification", lambda: doubles.events("notify"))[0]
+    expect(note["body"] == "a <b> & c", note["body"])
+
+
+def harness_refused_notifications(run):
+    run.doubles("--refuse-notifications")
+    harness = run.harness()
+    harness.send("notify Title\tBody")
+    harness.wait_stdout("refused: notifications are switched off")
+
+
+def harness_no_notification_service(run):
+    run.doubles("--no-notifications")
+    harness = run.harness()
+    harness.send("notify Title\tBody")
+    wait_for("a refusal", lambda: any(l.startswith("refused: ") for l in harness.stdout_lines()))
+    harness.send("update 2\tstill here\tline")
+    harness.wait_stdout("updated")
+
+
+def harness_unanswered_notifications(run):
+    """A server that takes Notify and never answers: each call is reported as
+    refused once its time is up, and the calls reach the server in order."""
+    doubles = run.doubles("--hang-notifications")
+    harness = run.harness()
+    for title in ("first", "second", "third"):
+        harness.send(f"notify {title}\tBody")
+    wait_for("three refusals", lambda: len(refusals(harness)) == 3, timeout=60)
+    expect(set(refusals(harness)) == {"refused: " + UNANSWERED}, str(refusals(harness)))
+    got = [note["summary"] for note in doubles.events("notify")]
+    expect(got == ["first", "second", "third"], f"notifications {got}")
+
+
+def refusals(process):
+    return [line for line in process.stdout_lines() if line.startswith("refused: ")]
+
+
+def harness_capabilities_once(run):
+    """The server's capabilities are asked once, and again when another server
+    takes the name."""
+    doubles = run.doubles()
+    harness = run.harness()
+    for _ in range(3):
+        harness.send("notify Title\ta <b> & c")
+    wait_for("three notifications", lambda: harness.stdout_lines().count("shown") == 3)
+    expect(len(doubles.events("capabilities")) == 1,
+           f"capabilities asked {len(doubles.events('capabilities'))} times")
+    expect({note["body"] for note in doubles.events("notify")} == {"a &lt;b&gt; &amp; c"},
+           "escaped for a server that reads markup")
+
+    doubles.stop()
+    plain = run.doubles("--no-markup")
+    harness.send("notify Title\ta <b> & c")
+    wait_for("a fourth notification", lambda: harness.stdout_lines().count("shown") == 4)
+    expect(len(plain.events("capabilities")) == 1, "the new server was asked")
+    expect(plain.notifications() == [("Title", "a <b> & c")], str(plain.notifications()))
+
+
+def harness_xembed(run):
+    """No StatusNotifierWatcher: the icon lives in an XEmbed tray."""
+    run.doubles("--no-watcher")
+    run.keep(Process("trayer", ["trayer", "--edge", "top", "--align", "left",
+                                "--widthtype", "pixel", "--width", "200",
+                                "--heighttype", "pixel", "--height", "32",
+                                "--SetDockType", "false", "--expand", "false"]))
+    tray_window = wait_for("the XEmbed tray", lambda: x_windows("^panel$"))[0]
+    empty = tray_tree(tray_window)
+    harness = run.harness()
+    wait_for("the icon to dock", lambda: tray_tree(tray_window) > empty)
+    # trayer sits at the top left, its first icon at its left end.
+    x, y = 16, 16
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+    harness.wait_stdout("activate")
+    before = visible_windows()
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True)
+    wait_for("the menu to open", lambda: len(visible_windows()) > len(before))
+    expect(harness.stdout_lines().count("activate") == 1,
+           "one left click gave one activation; a right click gives none")
+
+
+def tray_tree(tray_window):
+    """How many windows the tray holds; a docked icon adds to them."""
+    tree = subprocess.run(["xwininfo", "-tree", "-id", tray_window],
+                          capture_output=True, text=True).stdout
+    return len(re.findall(r"^\s+0x[0-9a-f]+ ", tree, re.MULTILINE))
+
+
+def visible_windows():
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
+                          capture_output=True, text=True).stdout.split()
+
+
+# ---- the real program ------------------------------------------------------
+
+PREFIX = "larkspire-desktop: "
+CREATED = PREFIX + "window main created with the bridge as an initialization script"
+NOT_ANSWERING_MENU = [("Not answering — Larkspire cannot be read", False), ("---", True),
+                      ("Open Larkspire", True), ("Quit", True)]
+
+
+def main_windows():
+    return x_windows("^Larkspire$", min_width=300)
+
+
+def creations(program):
+    return program.stderr_lines().count(CREATED)
+
+
+def program_lifecycle(run):
+    """No endpoint: grey tray, window closed to the tray and reopened, Quit."""
+    doubles = run.doubles()
+    program = run.program()
+    bus = Bus()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    wait_for("the not-answering tooltip",
+             lambda: bus.tooltip(service) == "Larkspire — not answering")
+    wait_for("the not-answering menu", lambda: bus.menu_texts(service) == NOT_ANSWERING_MENU)
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == GREY, "grey icon")
+    expect(doubles.notifications() == [], "the first pass raises nothing")
+    window = wait_for("the main window", lambda: main_windows())[0]
+    expect(creations(program) == 1, "one window at start")
+
+    # Closing the window leaves the process in the tray.
+    close_window(window)
+    wait_for("the window to close", lambda: not main_windows())
+    expect(program.popen.poll() is None, "the process ended with its window")
+
+    # A left click (Activate) brings a new window; a second one, no other.
+    bus.activate(service)
+    wait_for("a new window", lambda: creations(program) == 2)
+    wait_for("it to show", lambda: main_windows())
+    bus.activate(service)
+    bus.click(service, "Open Larkspire")
+    time.sleep(1.0)
+    expect(creations(program) == 2, "an open window is brought forward, not made again")
+    expect(len(main_windows()) == 1, "one window")
+
+    # The status lines do nothing; Quit ends the process with code 0.
+    bus.click(service, "Not answering — Larkspire cannot be read")
+    try:
+        bus.click(service, "Quit")
+    except Exception:
+        pass  # the process may end before it answers
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(not any("unknown tray item" in l for l in program.stderr_lines()), "unknown item")
+
+
+class Endpoint:
+    def __init__(self, standin, phases):
+        self.scenario = os.path.join(RUN_DIR, "endpoint-scenario.json")
+        with open(self.scenario, "w", encoding="utf-8") as f:
+            json.dump({"phases": phases}, f)
+        pipes = os.environ["LARKSPIRE_PIPE_DIR"]
+        self.process = Process("stand-in", ["/usr/bin/python3", standin, "--dir", pipes,
+                                            "--scenario", self.scenario])
+        if phases[0].get("mode", "serve") == "serve":
+            wait_for("the status socket",
+                     lambda: os.path.exists(os.path.join(pipes, "larkspire-ui")))
+
+    def next(self):
+        self.process.popen.send_signal(signal.SIGUSR1)
+
+    def stop(self):
+        self.process.stop()
+
+
+def snapshot(standin, findings=0, actionable=0, capabilities=None):
+    """A full snapshot from the stand-in's demo, with these counts and entries."""
+    demo = SourceFileLoader("standin", standin).load_module().Demo()
+    body = demo.snapshot()
+    body["detection"].update(indicators_loaded=500, matches=40, findings=findings,
+                             matches_actionable=actionable)
+    entries = capabilities or [("process_observation", "active", None),
+                               ("file_observation", "active", None),
+                               ("network_observation", "active", None)]
+    body["capabilities"]["entries"] = [
+        {"capability": c, "state": st, "reason": r} for c, st, r in entries]
+    return body
+
+
+def serve(body):
+    return {"mode": "serve", "status": {"snapshot": {"body": body}}}
+
+
+def count(program, line):
+    return program.stderr_lines().count(PREFIX + line)
+
+
+def program_alerts(run):
+    """A flapping endpoint: exact alert texts, each kind throttled on its own."""
+    standin = run.args.standin
+    healthy = snapshot(standin)
+    stopped = snapshot(standin, findings=2, actionable=1, capabilities=[
+        ("process_observation", "degraded", None),
+        ("file_observation", "active", None),
+        ("network_observation", "degraded", "filter <b>driver</b>\n unloaded\u202e")])
+    endpoint = run.endpoint([serve(healthy), {"mode": "absent"}, serve(healthy),
+                             {"mode": "absent"}, serve(healthy), serve(stopped)])
+    doubles = run.doubles()
+    program = run.program()
+    bus = Bus()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Observing")
+    wait_for("the observing tooltip", lambda: bus.tooltip(service) ==
+             "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 17, 115, 212), "blue")
+    expect(bus.item(service)["Status"] == "Active", "Observing asks for no attention")
+
+    endpoint.next()  # gone
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    endpoint.next()  # back
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    endpoint.next()  # gone again within five minutes: not shown
+    wait_for("the second loss", lambda: count(program, "tray Unreachable") == 2)
+    endpoint.next()  # back again: not shown either
+    wait_for("the second return", lambda: count(program, "tray Observing") == 3)
+    endpoint.next()  # two capabilities stop, findings and actionable matches grow
+    program.wait_stderr(PREFIX + "alert ActionableDetection")
+    wait_for("five notifications", lambda: len(doubles.notifications()) >= 5)
+    tail = " Nothing was blocked — this endpoint observes only."
+    expected = [
+        ("Larkspire is not answering", "No local endpoint is listening."),
+        ("Larkspire is answering again", "The interface is reading the local endpoint again."),
+        # The agent's reason is cleaned, and escaped for a server that reads markup.
+        ("Network observation is no longer active",
+         "filter &lt;b&gt;driver&lt;/b&gt; unloaded (1 more also stopped)"),
+        ("A rule found something", "2 new rule findings on this endpoint." + tail),
+        ("A detection could have been acted on",
+         "1 new event matched an indicator strong enough to justify a response." + tail),
+    ]
+    time.sleep(1.0)  # nothing more may follow
+    got = doubles.notifications()
+    expect(got == expected, f"notifications {got}")
+    expect(count(program, "alert ContactLost") == 1, "the second loss was throttled")
+    expect(count(program, "alert ContactRestored") == 1, "the second return was throttled")
+    for note in doubles.events("notify"):
+        expect(note["hints"].get("desktop-entry") == "com.larkspire.desktop", "desktop entry")
+        expect_application_icon(note, in_theme=False)
+    wait_for("the attention tooltip", lambda: bus.tooltip(service) ==
+             "Larkspire — observing. 1 of 40 matches could have been acted on.")
+    expect(bus.menu_texts(service)[:3] == [
+        ("Watching — 1 of 3 capabilities active", False),
+        ("500 indicators · 40 matches · 1 actionable", False),
+        ("2 findings recorded", False)], str(bus.menu_texts(service)))
+    expect(bus.item(service)["Status"] == "NeedsAttention", "the Attention state asks for it")
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 217, 119, 6), "amber")
+
+
+def program_notifications_refused(run):
+    """No notification service: the alert is logged as refused and the program goes on."""
+    standin = run.args.standin
+    endpoint = run.endpoint([serve(snapshot(standin)), {"mode": "absent"},
+                             serve(snapshot(standin))])
+    doubles = run.doubles("--no-notifications")
+    program = run.program()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Observing")
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    wait_for("the refusal", lambda: any(
+        l.startswith(PREFIX + "notification refused: ") for l in program.stderr_lines()))
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    wait_for("the tray to follow", lambda: Bus().tooltip(service).startswith(
+        "Larkspire — observing."))
+
+
+UNANSWERED = "the notification service did not answer in 5 s"
+
+
+def program_unanswered_notifications(run):
+    """A notification server that takes Notify and never answers holds neither
+    the watcher nor the tray: the endpoint is denied from about 8 s to about
+    20 s, and within 45 s there is no stall."""
+    standin = run.args.standin
+    healthy = serve(snapshot(standin))
+    denied = {"mode": "serve", "status": {"snapshot": {"kind": 3, "body": {"class": "denied"}}}}
+    endpoint = run.endpoint([healthy, denied, healthy])
+    doubles = run.doubles("--hang-notifications")
+    started = time.monotonic()
+    program = run.program()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Observing")
+    sleep_until(started + 8)
+    endpoint.next()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    sleep_until(started + 20)
+    endpoint.next()
+    wait_for("contact again", lambda: count(program, "tray Observing") == 2)
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    wait_for("the tray to follow", lambda: Bus().tooltip(service) ==
+             "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
+    wait_for("both refusals", lambda: count(program, "notification refused: " + UNANSWERED) == 2)
+    sleep_until(started + 45)
+    expect(count(program, "the endpoint watcher has stopped responding") == 0, "a stall line")
+    trays = [l for l in program.stderr_lines() if l.startswith(PREFIX + "tray ")]
+    expect(trays == [PREFIX + "tray Observing", PREFIX + "tray Unreachable",
+                     PREFIX + "tray Observing"], str(trays))
+    expect(doubles.notifications() == [
+        ("Larkspire is not answering", "This account may not read the local endpoint."),
+        ("Larkspire is answering again", "The interface is reading the local endpoint again.")],
+        str(doubles.notifications()))
+
+
+def sleep_until(moment):
+    time.sleep(max(0.0, moment - time.monotonic()))
+
+
+STALL = "Larkspire — the interface stopped checking. Open it to see why."
+
+
+def program_stall(run):
+    """A read that hangs: the watchdog logs once, shows the Stalled tray, then recovers."""
+    standin = run.args.standin
+    healthy = snapshot(standin)
+    endpoint = run.endpoint([
+        serve(healthy),
+        {"mode": "serve", "status": {"snapshot": {"body": healthy, "delay_ms": 24000}}},
+        serve(healthy)])
+    doubles = run.doubles()
+    program = run.program()
+    bus = Bus()
+    service = doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Observing")
+    # Close the window first: the watcher's stall alone, with no page read beside it.
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    endpoint.next()
+    program.wait_stderr(PREFIX + "the endpoint watcher has stopped responding", timeout=60)
+    wait_for("the stalled tooltip", lambda: bus.tooltip(service) == STALL)
+    expect(bus.menu_texts(service) == [(STALL, False), ("---", True), ("Open Larkspire", True),
+                                       ("Quit", True)], str(bus.menu_texts(service)))
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == (255, 124, 58, 237), "violet")
+    expect(bus.item(service)["Status"] == "Active", "Stalled asks for no attention")
+    endpoint.next()
+    program.wait_stderr(PREFIX + "the endpoint watcher is responding again", timeout=60)
+    wait_for("the watcher's own tray", lambda: bus.tooltip(service) ==
+             "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
+    expect(count(program, "the endpoint watcher has stopped responding") == 1, "one stall line")
+    expect(count(program, "the endpoint watcher is responding again") == 1, "one recovery line")
+    expect(count(program, "tray Observing") == 1, "the watcher's own state never changed")
+
+
+def program_starting(run):
+    """Before the first read answers, the tray shows the start-up state."""
+    standin = run.args.standin
+    healthy = snapshot(standin)
+    # The first read (the watcher's, before the page has loaded) is slow.
+    replies = [{"body": healthy, "delay_ms": 6000}] + [{"body": healthy}] * 200
+    run.endpoint([{"mode": "serve", "status": {"snapshot": replies}}])
+    doubles = run.doubles()
+    program = run.program()
+    bus = Bus()
+    service = doubles.wait_item()
+    expect(bus.tooltip(service) == "Larkspire — starting", bus.tooltip(service))
+    expect(bus.menu_texts(service) == STARTING_MENU, str(bus.menu_texts(service)))
+    expect(pixel_argb(bus.item(service)["IconPixmap"], 7, 2) == GREY, "grey icon")
+    expect(count(program, "tray Observing") == 0, "no pass has ended yet")
+    program.wait_stderr(PREFIX + "tray Observing")
+    wait_for("the observing tooltip", lambda: bus.tooltip(service) ==
+             "Larkspire — observing. 500 indicators, 40 matches, none actionable.")
+    expect(doubles.notifications() == [], "the first pass raises nothing")
+
+
+def program_xembed(run):
+    """No StatusNotifierWatcher: the program's icon in an XEmbed tray."""
+    run.doubles("--no-watcher")
+    run.keep(Process("trayer", ["trayer", "--edge", "top", "--align", "left",
+                                "--widthtype", "pixel", "--width", "200",
+                                "--heighttype", "pixel", "--height", "32",
+                                "--SetDockType", "false", "--expand", "false"]))
+    tray_window = wait_for("the XEmbed tray", lambda: x_windows("^panel$"))[0]
+    empty = tray_tree(tray_window)
+    program = run.program()
+    wait_for("the icon to dock", lambda: tray_tree(tray_window) > empty)
+    program.wait_stderr(PREFIX + "tray Unreachable")
+
+    # Without a window manager the window would cover the tray: close it.
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    subprocess.run(["xdotool", "mousemove", "16", "16", "click", "1"], check=True)
+    wait_for("a new window", lambda: creations(program) == 2)
+    close_window(wait_for("the new window", lambda: main_windows())[0])
+    wait_for("it to close", lambda: not main_windows())
+
+    before = visible_windows()
+    subprocess.run(["xdotool", "mousemove", "16", "16", "click", "3"], check=True)
+    wait_for("the menu to open", lambda: len(visible_windows()) > len(before))
+    expect(creations(program) == 2, "a right click opens the menu, not the window")
+    # The last item is "Quit".
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "--delay", "100", "Up", "Return"], check=True)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+
+
+def program_end_signals(run):
+    """A session's end (SIGTERM), an interrupt (SIGINT) or a closed terminal
+    (SIGHUP) ends the program as Quit does: code 0, its tray item gone."""
+    doubles = run.doubles()
+    bus = Bus()
+    for number, ending in enumerate((signal.SIGTERM, signal.SIGINT, signal.SIGHUP)):
+        program = run.program()
+        service = wait_for("the item", lambda: len(doubles.events("item")) > number and
+                           doubles.events("item")[number]["service"])
+        program.wait_stderr(PREFIX + "tray Unreachable")
+        wait_for("the main window", lambda: main_windows())
+        program.popen.send_signal(ending)
+        code = program.wait_exit()
+        expect(code == 0, f"{ending.name}: exit code {code}")
+        wait_for(f"{ending.name}: the item to go", lambda: not bus.has_owner(service))
+        expect(not any("CRITICAL" in line for line in program.stderr_lines()), "a critical")
+
+
+def program_two_instances(run):
+    """Two instances side by side, each with its own tray item; each quits alone."""
+    doubles = run.doubles()
+    first = run.program()
+    second = run.program()
+    bus = Bus()
+    services = wait_for("two items", lambda: [e["service"] for e in doubles.events("item")]
+                        if len(doubles.events("item")) >= 2 else None)
+    expect(len(set(services)) == 2, f"items {services}")
+    for service in services:
+        wait_for("the not-answering tooltip",
+                 lambda: bus.tooltip(service) == "Larkspire — not answering")
+    try:
+        bus.click(services[0], "Quit")
+    except Exception:
+        pass  # the process may end before it answers
+    ended = wait_for("one instance to end",
+                     lambda: [p for p in (first, second) if p.popen.poll() is not None])
+    expect(len(ended) == 1 and ended[0].popen.returncode == 0, "one ended with code 0")
+    still = second if ended[0] is first else first
+    expect(bus.tooltip(services[1]) == "Larkspire — not answering", "the other goes on")
+    try:
+        bus.click(services[1], "Quit")
+    except Exception:
+        pass
+    expect(still.wait_exit() == 0, "the other ended with code 0")
+
+
+# ---- the real program against real desktop components ---------------------
+# xfce4-panel (its systray plugin: a StatusNotifierWatcher and host, and an
+# XEmbed tray), xfwm4 and dunst, each in the run's own display and bus.
+
+GREY_RGB = GREY[1:]
+WHITE_RGB = (255, 255, 255)
+CRITICAL = ("-CRITICAL", "-WARNING **")
+
+
+def criticals(program):
+    return [line for line in program.stderr_lines() if any(word in line for word in CRITICAL)]
+
+
+def icon_box(path, colour):
+    """The box (x, y, width, height) of the pixels of exactly that colour in
+    a screenshot, or None."""
+    width, height, rows = png_pixels(path)
+    points = [(x, y) for y in range(height) for x in range(width) if rows[y][x] == colour]
+    if not points:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def panel_shows_icon(run, panel, name):
+    """Waits until the panel draws the grey icon; saves the panel and its
+    icon enlarged as artefacts; gives the icon's box in the panel."""
+    path = run.artifact(name + ".png")
+
+    def drawn():
+        panel.screenshot(path)
+        return icon_box(path, GREY_RGB)
+    box = wait_for("the panel to draw the icon", drawn)
+    x, y, width, height = box
+    margin = 3
+    screenshot(run.artifact(name + "-icon-x8.png"),
+               (panel.geometry()[0] + x - margin, panel.geometry()[1] + y - margin,
+                width + 2 * margin, height + 2 * margin), zoom=8)
+    print(f"{name}: the icon's square is {width}x{height} pixels in a panel "
+          f"{panel.geometry()[3]} pixels high")
+    return box, path
+
+
+def quit_from_panel_menu(panel, box):
+    """A real right click on the icon in the panel, then "Quit", the last
+    item, in the menu the panel draws."""
+    x, y, width, height = box
+    gx, gy = panel.geometry()[0] + x + width // 2, panel.geometry()[1] + y + height // 2
+    before = visible_windows()
+    subprocess.run(["xdotool", "mousemove", str(gx), str(gy), "click", "3"], check=True)
+    wait_for("the panel's menu to open", lambda: len(visible_windows()) > len(before))
+    subprocess.run(["xdotool", "key", "--delay", "100", "Up", "Return"], check=True)
+
+
+def item_of(panel):
+    return wait_for("an item in the panel's watcher",
+                    lambda: next((e.split("/", 1)[0] for e in panel.registered_items()), None))
+
+
+def program_xfce_panel(run):
+    """The item registers with xfce4-panel's own watcher and the panel draws
+    it; a real right click opens the panel's menu of it, and its Quit ends
+    the program with code 0 and takes the item out of the watcher."""
+    run.window_manager()
+    panel = run.panel()
+    program = run.program()
+    service = item_of(panel)
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    wait_for("the main window", lambda: main_windows())
+    box, path = panel_shows_icon(run, panel, "xfce-panel-status-notifier-item")
+    # The panel draws the largest pixmap scaled to its icon size: say which
+    # drawing, if any, it shows unscaled.
+    print("xfce-panel-status-notifier-item: unscaled drawing shown:",
+          drawn_design_side(png_pixels(path)[2], box, GREY_RGB))
+    expect(box[2] <= panel.geometry()[3], f"an icon of {box[2]} in a panel of {panel.geometry()}")
+    quit_from_panel_menu(panel, box)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    wait_for("the item to leave the watcher", lambda: not panel.item_registered(service))
+    expect(criticals(program) == [], f"{criticals(program)}")
+
+
+def program_xfce_panel_sigterm(run):
+    """SIGTERM while the program runs in xfce4-panel: code 0, and the item
+    leaves the panel's watcher."""
+    panel = run.panel()
+    program = run.program()
+    service = item_of(panel)
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    program.popen.send_signal(signal.SIGTERM)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    wait_for("the item to leave the watcher", lambda: not panel.item_registered(service))
+    expect(panel.registered_items() == [], f"items {panel.registered_items()}")
+
+
+def program_xfce_panel_xembed(run):
+    """Started where no StatusNotifierItem host shows the item (a watcher
+    with no host holds the name, so the panel's own cannot), the program
+    takes the XEmbed tray; xfce4-panel, started after it, embeds the icon at
+    its icon size, drawn for that size, with no GTK critical on the program's
+    stderr. Then closing the window keeps the program in that tray; a left
+    click opens the window again, the panel's right click the menu."""
+    run.window_manager()
+    doubles = run.doubles("--no-host")
+    program = run.program()
+    doubles.wait_item()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    panel = run.panel()
+    icon = wait_for("the icon to be embedded", lambda: tray_icons())[0]
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    box, path = panel_shows_icon(run, panel, "xfce-panel-xembed")
+    # The drawing for the size the panel gave the icon, unscaled, pixel for pixel.
+    given = window_geometry(icon)[3]
+    want = max(side for side in ICON_SIDES if side <= given)
+    shown = drawn_design_side(png_pixels(path)[2], box, GREY_RGB)
+    expect(shown == want, f"a {given}-pixel icon shows the design at {shown}, not {want}")
+    x, y, width, height = box
+    gx, gy = panel.geometry()[0] + x + width // 2, panel.geometry()[1] + y + height // 2
+    subprocess.run(["xdotool", "mousemove", str(gx), str(gy), "click", "1"], check=True)
+    wait_for("a new window", lambda: creations(program) == 2)
+    close_window(wait_for("the new window", lambda: main_windows())[0])
+    wait_for("it to close", lambda: not main_windows())
+    quit_from_panel_menu(panel, box)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(criticals(program) == [], f"{criticals(program)}")
+
+
+
+def program_xfce_panel_later(run):
+    """Started with no tray at all, the program moves to xfce4-panel's
+    StatusNotifierItem host when the panel starts, and takes its XEmbed icon
+    out of the panel's notification area, so the panel shows one icon.
+    Closing the window then keeps the program in the panel; a left click on
+    the icon opens a new window; Quit in the panel's menu ends it with 0."""
+    run.window_manager()
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    wait_for("the main window", lambda: main_windows())
+    panel = run.panel()
+    service = item_of(panel)
+    box, _path = panel_shows_icon(run, panel, "xfce-panel-later")
+    wait_for("the XEmbed icon to leave the panel", lambda: not tray_icons())
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    x, y, width, height = box
+    gx, gy = panel.geometry()[0] + x + width // 2, panel.geometry()[1] + y + height // 2
+    subprocess.run(["xdotool", "mousemove", str(gx), str(gy), "click", "1"], check=True)
+    wait_for("a new window", lambda: creations(program) == 2)
+    expect(not tray_icons(), "one icon in the panel: the item's")
+    quit_from_panel_menu(panel, box)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    wait_for("the item to leave the watcher", lambda: not panel.item_registered(service))
+    expect(count(program, NO_TRAY_QUITS) == 0, "closing was said to quit")
+    expect(criticals(program) == [], f"{criticals(program)}")
+
+
+# ---- where no tray is shown --------------------------------------------------
+
+NO_TRAY_QUITS = "no tray is shown, so closing the window quits"
+
+
+def closing_quits(program):
+    """Closing the window (WM_DELETE_WINDOW) ends the program with 0, saying why."""
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(count(program, NO_TRAY_QUITS) == 1, "the reason, once")
+
+
+def closing_keeps_it_in_the_tray(program, service):
+    """Closing the window leaves the program in the tray: its menu opens a
+    new window, and its Quit ends it with 0."""
+    bus = Bus()
+    close_window(wait_for("the main window", lambda: main_windows())[0])
+    wait_for("the window to close", lambda: not main_windows())
+    bus.click(service, "Open Larkspire")
+    wait_for("a new window", lambda: creations(program) == 2)
+    try:
+        bus.click(service, "Quit")
+    except Exception:
+        pass  # the process may end before it answers
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    expect(count(program, NO_TRAY_QUITS) == 0, "closing was said to quit")
+
+
+def program_no_tray(run):
+    """No StatusNotifierWatcher and no XEmbed tray (a desktop that shows no
+    tray): closing the window ends the program."""
+    run.doubles("--no-watcher")
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    closing_quits(program)
+
+
+def program_watcher_without_host(run):
+    """A watcher that takes the item but has no host to show it is no tray;
+    once a host registers with it, closing the window keeps the program."""
+    doubles = run.doubles("--no-host")
+    program = run.program()
+    doubles.wait_item()
+    doubles.wait_host_read(False)
+    closing_quits(program)
+
+    program = run.program()
+    reads = len(doubles.events("host-read"))
+    service = wait_for("the new item", lambda: doubles.events("item")[1:])[0]["service"]
+    doubles.wait_host_read(False, after=reads)
+    doubles.host_registers()
+    doubles.wait_host_read(True)
+    time.sleep(0.5)  # the answer on its way to the program
+    closing_keeps_it_in_the_tray(program, service)
+
+
+def program_watcher_later(run):
+    """A watcher that starts after the program: the item registers with it,
+    and closing the window keeps the program in the tray from then on."""
+    run.doubles("--no-watcher")
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Unreachable")
+    doubles = run.doubles("--no-notifications")
+    service = doubles.wait_item()
+    doubles.wait_host_read(True)
+    time.sleep(0.5)  # the answer on its way to the program
+    closing_keeps_it_in_the_tray(program, service)
+
+
+def wayland_run(run, *doubles_flags):
+    """The program on a Wayland display (weston, headless), against a healthy
+    stand-in: it reads the endpoint, prints no GTK critical but the seat's,
+    and ends with 0 on SIGTERM."""
+    standin = run.args.standin
+    run.endpoint([serve(snapshot(standin))])
+    doubles = run.doubles(*doubles_flags)
+    weston = run.weston()
+    program = run.program(env=weston.client_env())
+    program.wait_stderr(PREFIX + "get_status_snapshot -> ok")
+    program.wait_stderr(PREFIX + "tray Observing")
+    return doubles, program, weston
+
+
+def wayland_end(program):
+    program.popen.send_signal(signal.SIGTERM)
+    code = program.wait_exit()
+    expect(code == 0, f"exit code {code}")
+    others = [line for line in program.stderr_lines()
+              if "-CRITICAL" in line and Weston.SEAT_CRITICAL not in line]
+    expect(others == [], f"{others}")
+
+
+def program_wayland(run):
+    """Wayland with no watcher: no XEmbed fallback (it cannot show there),
+    so no tray and no GtkStatusIcon critical."""
+    _doubles, program, _weston = wayland_run(run, "--no-watcher")
+    wayland_end(program)
+
+
+def program_wayland_watcher(run):
+    """Wayland with a watcher: the item registers and is the tray."""
+    doubles, program, _weston = wayland_run(run)
+    service = doubles.wait_item()
+    wait_for("the item's tooltip to follow the endpoint",
+             lambda: Bus().tooltip(service).startswith("Larkspire — observing"))
+    wayland_end(program)
+
+def tray_icons():
+    """The program's XEmbed icon windows (its main window is far wider)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", APP_ID],
+                           capture_output=True, text=True).stdout.split()
+    return [w for w in found if window_geometry(w)[2] < 100]
+
+
+def dunst_shows_icon(run, dunst, name):
+    """Saves dunst's notification window; gives whether the application's
+    icon (the blue of its square, at least a 20-pixel run of it) is drawn."""
+    window = wait_for("dunst's window", dunst.window)
+    path = run.artifact(name + ".png")
+
+    def shown():
+        screenshot(path, window_geometry(window))
+        _w, _h, rows = png_pixels(path)
+        blue = (0x11, 0x73, 0xD4)
+        return any(sum(1 for p in row if p == blue) >= 20 for row in rows)
+    return wait_for(f"the icon in dunst's {name}", shown)
+
+
+def program_dunst_alerts(run):
+    """dunst receives the lost and restored alerts with their texts, from
+    Larkspire, with the application's icon (the program runs from its build
+    tree: the drawing goes along, and dunst shows it)."""
+    standin = run.args.standin
+    healthy = serve(snapshot(standin))
+    endpoint = run.endpoint([healthy, {"mode": "absent"}, healthy])
+    dunst = run.dunst()
+    program = run.program()
+    program.wait_stderr(PREFIX + "tray Observing")
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactLost")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst_shows_icon(run, dunst, "dunst-contact-lost")
+    dunst.close_all()
+    endpoint.next()
+    program.wait_stderr(PREFIX + "alert ContactRestored")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst_shows_icon(run, dunst, "dunst-contact-restored")
+    dunst.close_all()
+    history = wait_for("both in dunst's history", lambda: len(dunst.history()) == 2 and
+                       dunst.history())
+    got = [(n["appname"], n["summary"], n["body"]) for n in reversed(history)]
+    expect(got == [("Larkspire", "Larkspire is not answering", "No local endpoint is listening."),
+                   ("Larkspire", "Larkspire is answering again",
+                    "The interface is reading the local endpoint again.")], f"history {got}")
+
+
+def harness_dunst_theme_icon(run):
+    """Where the application's icon is in the theme, as installed, dunst finds
+    it by the name the notification gives."""
+    install_theme_icon()
+    dunst = run.dunst()
+    harness = run.harness()
+    harness.send("notify Larkspire is not answering\tNo local endpoint is listening.")
+    harness.wait_stdout("shown")
+    wait_for("dunst to show it", lambda: dunst.displayed() == 1)
+    dunst.close_all()
+    history = wait_for("dunst's history", dunst.history)
+    expect(history[0]["appname"] == "Larkspire", str(history[0]))
+    expect(history[0]["icon_path"] in theme_icon_files(APP_ID),
+           f"icon {history[0]['icon_path']!r}, theme {theme_icon_files(APP_ID)}")
+
+
+SCENARIOS = {name: fn for name, fn in globals().items() if callable(fn) and
+             name.startswith(("harness_", "program_"))}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--harness")
+    parser.add_argument("--program")
+    parser.add_argument("--standin")
+    parser.add_argument("--artifacts", help="where screenshots go (kept after the run)")
+    return e2e_support.run_scenario(SCENARIOS, Run(parser.parse_args()))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,11 @@
+#pragma once
+// What the watcher takes from a status snapshot.
+
+#include "contract/status_snapshot.hpp"
+#include "host/watching/status_reading.hpp"
+
+namespace larkspire::host {
+
+StatusReading reading_of(const contract::StatusSnapshot& snapshot);
+
+} // namespace larkspire::host
