@@ -62,8 +62,8 @@ export function App({ source }: AppProps) {
   }, [source, clock]);
 
   usePollingChain(readStatus, consecutiveFailures);
-  // The breathing marks are drawn less often while the window is out of focus,
-  // as the reads come less often then.
+  // The breathing marks are drawn less often while the window is out of focus
+  // (as the reads come less often then), and least where they are out of view.
   useEffect(() => keepBreathingRate(readAttention), []);
 
   const enterArea = useCallback(
