@@ -21,7 +21,15 @@ run, every run in a fresh private session (display, bus, HOME):
   1 MiB) beside the same with 10 findings; and the program's CPU over 10 s
   with the area open, beside the same with an empty list;
 - the idle CPU of an unchanged snapshot polled once a second (the stand-in
-  serving one fixed snapshot, the window focused on Overview).
+  serving one fixed snapshot, the window focused on Overview);
+- motion: the idle CPU of that unchanged snapshot on Overview with the window
+  focused, and with it in view while another window has the focus, and of
+  Detections open with the largest findings answer, the window focused, each
+  beside the same with reduced motion; the difference is what the page's
+  endless animations cost. With --baseline-program and
+  --baseline-hooks-program (another build, say of the commit before a
+  change) the same figures of that build are measured in the same run,
+  taking turns with this one.
 
 To tell where a difference comes from it also measures the minimal window
 with the web-process sandbox on (as the program has it), the minimal window
@@ -29,10 +37,11 @@ showing the page's built files from file:// (the page then runs without a
 bridge), and the program's idle CPU when the desktop asks for reduced motion.
 
 --figures detections measures only the Detections figures and the idle CPU
-of an unchanged snapshot.
+of an unchanged snapshot; --figures motion only the motion figures.
 
 usage: bench_program.py --program PATH --hooks-program PATH --minimal PATH
                         --standin PATH --page-dist DIR --node-modules DIR --work DIR
+                        [--baseline-program PATH --baseline-hooks-program PATH]
 """
 import argparse
 import datetime
@@ -209,13 +218,13 @@ def latest(output, prefix, timeout=120):
     return lines[-1].split(prefix, 1)[1].split()
 
 
-def detections_run(args, count):
-    """The test-hooks program, the demo snapshot and a findings answer of count
-    findings (None: the largest that fits a frame): milliseconds from the click
-    on "Detections" to the first finding painted and to the whole list in the
-    document, and the CPU share over 10 s with the area open. Gives
-    (first ms, built ms, CPU %, findings, body bytes)."""
-    with Session() as session:
+def detections_run(args, count, program=None, reduced_motion=False, seconds=AREA_CPU_SECONDS):
+    """The test-hooks program (or program), the demo snapshot and a findings
+    answer of count findings (None: the largest that fits a frame):
+    milliseconds from the click on "Detections" to the first finding painted
+    and to the whole list in the document, and the CPU share over seconds
+    with the area open. Gives (first ms, built ms, CPU %, findings, body bytes)."""
+    with Session(reduced_motion) as session:
         body, count = findings_body(count)
         findings = os.path.join(session.top, "findings.json")
         with open(findings, "wb") as f:
@@ -229,7 +238,7 @@ def detections_run(args, count):
             text = f.read().replace("EXPECTED", str(count))
         with open(script, "w") as f:
             f.write(text)
-        process = session.start([args.hooks_program], env={"LARKSPIRE_TEST_SCRIPT": script},
+        process = session.start([program or args.hooks_program], env={"LARKSPIRE_TEST_SCRIPT": script},
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(process.stdout)
         window = session.window("Larkspire")
@@ -244,21 +253,85 @@ def detections_run(args, count):
         if int(built[2]) != count:
             raise RuntimeError(f"{built[2]} of {count} findings in the document")
         time.sleep(2.0)
-        return first, float(built[1]), cpu_share(process.pid, AREA_CPU_SECONDS), count, len(body)
+        return first, float(built[1]), cpu_share(process.pid, seconds), count, len(body)
 
 
-def unchanged_idle_cpu(args):
-    """CPU share while the focused window polls a snapshot that never changes."""
-    with Session() as session:
+def other_window(session):
+    """A small window beside the program's (which is 1000 x 760 at the top
+    left of the 1280 x 800 screen), to take the focus while the program's
+    window stays in view, as one behind another application's does."""
+    session.start(["xmessage", "-geometry", "+1040+40", "elsewhere"],
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return session.window("xmessage")
+
+
+def unchanged_idle_cpu(args, program=None, focused=True, reduced_motion=False):
+    """CPU share while the window, on Overview, polls a snapshot that never
+    changes: focused, or in view while another window has the focus."""
+    with Session(reduced_motion) as session:
         demo = SourceFileLoader("standin_endpoint", args.standin).load_module().Demo()
         phase = {"status": {"snapshot": {"body": demo.snapshot()}}}
         session.standin(args.standin, scenario_file(session, "unchanged", phase), serving=True)
-        process = session.start([args.program], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        process = session.start([program or args.program], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
         wait_line(process.stderr, MARKER)
         drain(process.stderr)
-        session.focus(session.window("Larkspire"))
+        window = session.window("Larkspire")
+        session.focus(window if focused else other_window(session))
         time.sleep(5.0)  # let start-up work finish before measuring
         return cpu_share(process.pid, args.idle_seconds)
+
+
+MOTION_KINDS = ("focused", "unfocused", "detections")
+MOTION_TARGETS = {"focused": "the share at most 8 points",
+                  "unfocused": "the share at most 5 points",
+                  "detections": "at most 12 % in total"}
+
+
+def motion_run(args, kind, builds, reduced_motion):
+    program, hooks_program = builds
+    if kind == "detections":
+        return detections_run(args, None, hooks_program, reduced_motion, args.idle_seconds)[2]
+    return unchanged_idle_cpu(args, program, kind == "focused", reduced_motion)
+
+
+def motion_figures(args):
+    """The motion figures of this build and, when given, of the baseline build,
+    the runs of every kind and build taking turns."""
+    builds = {"this build": (args.program, args.hooks_program)}
+    if args.baseline_program:
+        builds["baseline"] = (args.baseline_program, args.baseline_hooks_program)
+    runs = {(b, k, r): [] for b in builds for k in MOTION_KINDS for r in (False, True)}
+    for _ in range(args.motion_runs):
+        for kind in MOTION_KINDS:
+            for reduced in (False, True):
+                for build, paths in builds.items():
+                    runs[build, kind, reduced].append(motion_run(args, kind, paths, reduced))
+    med = {key: statistics.median(values) for key, values in runs.items()}
+    _, largest = findings_body()
+    print(f"motion: idle CPU over {args.idle_seconds:.0f} s (% of one core, median of "
+          f"{args.motion_runs}), each beside the same with reduced motion; the share is the "
+          f"difference, what the endless animations cost")
+    labels = {"focused": "unchanged snapshot on Overview, window focused",
+              "unfocused": "unchanged snapshot on Overview, in view, another window focused",
+              "detections": f"Detections open, {largest} findings, the demo's snapshot, "
+                            "window focused"}
+    figures = {}
+    for build in builds:
+        figures[build] = {}
+        for kind in MOTION_KINDS:
+            moving, still = med[build, kind, False], med[build, kind, True]
+            figures[build][kind] = {"motion": moving, "reduced_motion": still}
+            name = f"{build}: " if len(builds) > 1 else ""
+            print(f"  {name}{labels[kind]}: {moving:.2f} %, reduced motion {still:.2f} %, "
+                  f"share {moving - still:.2f} points (target: {MOTION_TARGETS[kind]})")
+    if len(builds) > 1:
+        for kind in MOTION_KINDS:
+            now, before = figures["this build"][kind], figures["baseline"][kind]
+            print(f"  {kind}: this build / baseline {now['motion'] / before['motion']:.2f} "
+                  f"(share {now['motion'] - now['reduced_motion']:.2f} against "
+                  f"{before['motion'] - before['reduced_motion']:.2f} points)")
+    return {"motion_cpu_percent": figures}
 
 
 def detections_figures(args):
@@ -337,14 +410,23 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--detections-runs", type=int, default=3)
     parser.add_argument("--idle-seconds", type=float, default=30.0)
-    parser.add_argument("--figures", choices=("all", "detections"), default="all")
+    parser.add_argument("--motion-runs", type=int, default=1)
+    parser.add_argument("--baseline-program")
+    parser.add_argument("--baseline-hooks-program")
+    parser.add_argument("--figures", choices=("all", "detections", "motion"), default="all")
     args = parser.parse_args()
+    if (args.baseline_program is None) != (args.baseline_hooks_program is None):
+        parser.error("--baseline-program and --baseline-hooks-program go together")
     for name in ("program", "hooks_program", "minimal", "standin", "page_dist", "node_modules",
-                 "work"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
+                 "work", "baseline_program", "baseline_hooks_program"):
+        if getattr(args, name) is not None:
+            setattr(args, name, os.path.abspath(getattr(args, name)))
     os.makedirs(args.work, exist_ok=True)
     if args.figures == "detections":
         print(json.dumps(detections_figures(args)))
+        return 0
+    if args.figures == "motion":
+        print(json.dumps(motion_figures(args)))
         return 0
 
     kinds = ("minimal", "program", "minimal+sandbox", "minimal+page")
@@ -388,9 +470,10 @@ def main():
           f"{js_gz / floor_gz:.2f} gzip")
     print(f"page style sheet: {kib(css)} minified, {kib(css_gz)} gzip")
     detections = detections_figures(args)
+    motion = motion_figures(args)
     print(json.dumps({"start_ms": start, "pss_mib": memory, "idle_cpu_percent": cpu,
                       "page_js": [js, js_gz], "page_css": [css, css_gz],
-                      "react_floor_js": [floor, floor_gz], **detections}))
+                      "react_floor_js": [floor, floor_gz], **detections, **motion}))
     return 0
 
 

@@ -40,6 +40,7 @@ add_library(larkspire_platform_desktop STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/page_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/stack_thread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_window.cpp
   ${page_internals_cpp})
 target_link_libraries(larkspire_platform_desktop
@@ -48,3 +49,14 @@ target_link_libraries(larkspire_platform_desktop
 if(LARKSPIRE_TEST_HOOKS)
   target_compile_definitions(larkspire_platform_desktop PRIVATE LARKSPIRE_TEST_HOOKS)
 endif()
+
+# WebKit's feature switches on real settings, which GTK makes only with a
+# display: the test runs in an X server of its own.
+add_executable(larkspire_platform_web_features_tests
+  ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/web_features_test.cpp)
+target_link_libraries(larkspire_platform_web_features_tests PRIVATE larkspire_shell_includes
+                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
+add_test(NAME platform_web_features
+         COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_web_features_tests>)
+set_tests_properties(platform_web_features PROPERTIES LABELS unit)

@@ -1,11 +1,13 @@
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
 import { ErrorBoundary } from '../failure/error-boundary';
+import { keepBreathingRate } from '../shared/breathing-rate';
 import { createPageClock } from '../shared/page-clock';
 import { AppShell } from '../shell/app-shell';
 import { useCopyHandoff } from './copy-handoff';
 import { useFindingsFlow } from './findings-flow';
 import { FirstScreen } from './first-screen';
+import { readAttention } from './poll-delay';
 import { usePollingChain } from './polling-chain';
 import type { ReadingState } from '../reading/reading-state';
 import { sameJson } from './same-json';
@@ -60,6 +62,9 @@ export function App({ source }: AppProps) {
   }, [source, clock]);
 
   usePollingChain(readStatus, consecutiveFailures);
+  // The breathing marks are drawn less often while the window is out of focus
+  // (as the reads come less often then), and least where they are out of view.
+  useEffect(() => keepBreathingRate(readAttention), []);
 
   const enterArea = useCallback(
     (id: string) => {

@@ -25,15 +25,22 @@ interface NetworkInformation {
   saveData?: unknown;
 }
 
-export function readPollConditions(consecutiveFailures: number): PollConditions {
+/** Whether the window is in view and has the focus, as the reads' rhythm sees it. */
+export function readAttention(): Pick<PollConditions, 'visible' | 'focused'> {
   const doc = typeof document === 'undefined' ? undefined : document;
+  return {
+    visible: doc === undefined || doc.visibilityState !== 'hidden',
+    focused: doc === undefined || typeof doc.hasFocus !== 'function' || doc.hasFocus() !== false,
+  };
+}
+
+export function readPollConditions(consecutiveFailures: number): PollConditions {
   const connection =
     typeof navigator === 'undefined'
       ? undefined
       : (navigator as Navigator & { connection?: NetworkInformation }).connection;
   return {
-    visible: doc === undefined || doc.visibilityState !== 'hidden',
-    focused: doc === undefined || typeof doc.hasFocus !== 'function' || doc.hasFocus() !== false,
+    ...readAttention(),
     batterySaver: connection !== undefined && connection !== null && connection.saveData === true,
     consecutiveFailures,
   };

@@ -255,6 +255,45 @@ describe('the error view', () => {
   });
 });
 
+describe('the breathing marks in a browser that cannot set an animation’s rate', () => {
+  it('breathe as the style sheet has it, with the focus and without, in one area and the next', async () => {
+    const view = await session.open({ answers: { getStatusSnapshot: { value: richSnapshot } } });
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    await navItem(view, 'Protection').click();
+    await pane(view).getByRole('heading', { level: 2, name: 'Protection' }).waitFor();
+    const breathing = () =>
+      view.page.evaluate(() =>
+        document
+          .getAnimations()
+          .filter((a) => (a as CSSAnimation).animationName === 'lk-status-breathe')
+          .map((a) => {
+            const style = getComputedStyle((a.effect as KeyframeEffect).target!);
+            return [
+              'frameRate' in a,
+              a.playState,
+              style.animationDuration,
+              style.animationTimingFunction,
+              style.animationIterationCount,
+            ].join(' ');
+          }),
+      );
+    const unchanged = 'false running 2.4s ease-in-out infinite';
+    const first = await breathing();
+    expect(first.length).toBeGreaterThan(0);
+    expect(new Set(first)).toEqual(new Set([unchanged]));
+
+    await view.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await navItem(view, 'Monitoring').click();
+    await pane(view).getByRole('heading', { level: 2, name: 'Sensors', exact: true }).first().waitFor();
+    await view.page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    const later = await breathing();
+    expect(later.length).toBeGreaterThan(0);
+    expect(new Set(later)).toEqual(new Set([unchanged]));
+    expect(view.errors).toEqual([]);
+    await view.context.close();
+  });
+});
+
 describe('at the smallest window, 480 x 400', () => {
   it('the stacked navigation leaves the pane room, and scrolls to its last item', async () => {
     const view = await session.open({

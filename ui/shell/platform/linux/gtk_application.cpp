@@ -4,6 +4,7 @@
 #include "platform/linux/gtk_picker.hpp"
 #include "platform/linux/page_internals.hpp"
 #include "platform/linux/page_scheme.hpp"
+#include "platform/linux/web_features.hpp"
 #include "platform/linux/web_window.hpp"
 
 #include <atomic>
@@ -69,6 +70,10 @@ public:
       webkit_settings_set_hardware_acceleration_policy(settings_,
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
+    // Software painting pays for every frame of an endless animation: this lets
+    // the page draw its breathing marks less often. A WebKit without the
+    // feature draws them as it always has, so its absence is no fault.
+    (void)enable_web_feature(settings_, animation_frame_rate_feature);
 
     g_signal_connect(application_, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);

@@ -575,6 +575,60 @@ def page_areas(run):
     desktop.quit()
 
 
+# The page's rates for the breathing marks (shared/breathing-rate.ts), as the
+# engine reports an animation's frameRate.
+FOCUSED_RATE, UNFOCUSED_RATE, OUT_OF_VIEW_RATE = "20", "6", "1"
+READING = {"lk-read-sweep", "lk-read-underline"}
+
+
+def focus(window):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
+
+
+def breathing_rate(run):
+    """The active marks breathe at a lower rate than the engine's own in the real window:
+    those in view of the first area and of an area entered later at the focused rate, any
+    out of view at the lowest rate until scrolled into view, all of them at the unfocused
+    rate while another window has the focus, also those that appear then, and the focused
+    rate again when the focus comes back. The reading animations run while a read waits
+    and not after it."""
+    expect(run.args.page_script, "the breathing scenario needs --page-script (test-hooks build)")
+    # The demo (active capabilities in several areas), then a read that waits.
+    endpoint = run.keep(Endpoint(run.args.standin, [{"mode": "serve"}, silent(), {"mode": "serve"}]))
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    desktop = Desktop(run, run.doubles(), env=env)
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    focus(window)
+    page.wait_breathing("Overview", FOCUSED_RATE, True)
+    page.choose(window, "Protection")
+    before = page.wait_breathing("Protection", FOCUSED_RATE, True)
+    expect(before["outOfView"], f"no mark of Protection below the pane's edge: {before}")
+    # Scrolled to its end, the marks below come into view and those above leave it.
+    subprocess.run(["xdotool", "mousemove", "--window", window, "600", "400",
+                    "click", "--repeat", "15", "--delay", "30", "5"], check=True)
+    page.wait_breathing("Protection", FOCUSED_RATE, True,
+                        moved=lambda r: r["inView"] != before["inView"])
+
+    # Beside the program's window (1000 x 760 at the top left), so that stays in view.
+    run.keep(Process("other window", ["xmessage", "-geometry", "+1060+40", "elsewhere"]))
+    focus(wait_for("the other window", lambda: visible_window("xmessage"), WINDOW_DEADLINE))
+    page.wait_breathing("Protection", UNFOCUSED_RATE, False)
+    page.choose(window, "Monitoring")
+    page.wait_breathing("Monitoring", UNFOCUSED_RATE, False)
+    focus(window)
+    page.wait_breathing("Monitoring", FOCUSED_RATE, True)
+
+    endpoint.next()
+    wait_for("the page's read to wait", lambda: endpoint.held_snapshot_reads() >= 1, PASS_DEADLINE)
+    wait_for("the reading animations while the read waits", lambda: [
+        r for r in page.reports("breathing")[-1:] if set(r["others"]) & READING], PASS_DEADLINE)
+    endpoint.next()
+    page.wait_breathing("Monitoring", FOCUSED_RATE, True)
+    desktop.quit()
+
+
 def installed(run):
     """The installed program: it reads the endpoint, its window's class is the installed
     desktop entry's StartupWMClass, and its notification names that entry."""
@@ -652,6 +706,21 @@ class Page:
                      lambda: self.reports("status")[-1:] == [status], WINDOW_DEADLINE)
         except Failure:
             raise Failure(f"the page's status is {self.reports('status')[-1:]}, wanted {status}")
+
+    def wait_breathing(self, pane, rate, focused, moved=lambda report: True):
+        """The pane's marks in view breathing at that rate, any out of view at the
+        out-of-view rate, the page's focus as given, no other animation running
+        (the reading ones run only during a read), and `moved` true of the report."""
+        def fits(report):
+            return (report["pane"] == pane and report["focused"] == focused and not report["others"]
+                    and list(report["inView"]) == [rate]
+                    and set(report["outOfView"]) <= {OUT_OF_VIEW_RATE} and moved(report))
+        try:
+            return wait_for(f"the marks of {pane} breathing at {rate} a second", lambda: [
+                r for r in self.reports("breathing")[-1:] if fits(r)], PASS_DEADLINE)[0]
+        except Failure:
+            raise Failure(f"breathing {self.reports('breathing')[-1:]}, wanted {pane} at {rate}, "
+                          f"focused {focused}") from None
 
     def choose(self, window, label):
         """A click on the navigation item of that label, in the real window."""
@@ -921,7 +990,8 @@ def orca(run):
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
-                                         page_areas, screen_reader, orca, installed)}
+                                         page_areas, screen_reader, orca, breathing_rate,
+                                         installed)}
 
 
 def main():

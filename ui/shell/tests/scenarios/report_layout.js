@@ -1,9 +1,10 @@
-// Page script of the area, screen-reader and silent-endpoint scenarios
-// (test-hooks build only): reports where the navigation's items and the
-// theme options are drawn, which area the pane names, how many findings the
-// list holds, and the Overview's service state with whether a read is under
-// way, as console lines starting "lk-scenario ". It only reads the page; the
-// clicks and keys come from outside, through the real window.
+// Page script of the area, screen-reader, Orca, silent-endpoint and breathing
+// scenarios (test-hooks build only): reports where the navigation's items and
+// the theme options are drawn, which area the pane names, how many findings
+// the list holds, the Overview's service state with whether a read is under
+// way, and how many marks breathe at which rates, as console lines starting
+// "lk-scenario ". It only reads the page; the clicks, keys and focus changes
+// come from outside, through the real window.
 (function () {
   'use strict';
   if (location.origin !== 'larkspire://app') return;
@@ -78,7 +79,51 @@
       }
     }
   };
-  new MutationObserver(look).observe(document, {
+  // How many breathing marks in view (inside the pane's box) and out of it
+  // have which rate as the engine gives it ("none" where it gives an
+  // animation no rate); the names of any other animations running, the pane
+  // and whether the page has the focus.
+  let lastBreathing = '';
+  const breathing = () => {
+    const all = document.getAnimations();
+    const animations = all.filter((a) => a.animationName === 'lk-status-breathe');
+    const paneElement = document.getElementById('lk-pane');
+    const view = paneElement ? paneElement.getBoundingClientRect() : { top: 0, bottom: innerHeight };
+    // Rate → how many marks, in view and out of it.
+    const rates = { in: {}, out: {} };
+    for (const a of animations) {
+      const box = a.effect.target.getBoundingClientRect();
+      const seen = box.bottom > Math.max(view.top, 0) && box.top < Math.min(view.bottom, innerHeight);
+      const rate = 'frameRate' in a ? String(a.frameRate) : 'none';
+      const counts = rates[seen ? 'in' : 'out'];
+      counts[rate] = (counts[rate] || 0) + 1;
+    }
+    const others = new Set(all.filter((a) => a.animationName !== 'lk-status-breathe').map((a) => a.animationName));
+    const report = JSON.stringify({
+      pane: lastPane,
+      marks: animations.length,
+      inView: rates.in,
+      outOfView: rates.out,
+      others: Array.from(others).sort(),
+      focused: document.hasFocus(),
+    });
+    if (report !== lastBreathing) {
+      lastBreathing = report;
+      console.log('lk-scenario breathing ' + report);
+    }
+  };
+  // After the page's own listeners for the same events have run.
+  const breathingLater = () => setTimeout(breathing, 0);
+  document.addEventListener('animationstart', breathingLater);
+  window.addEventListener('focus', breathingLater);
+  window.addEventListener('blur', breathingLater);
+  // A scroll moves marks into view and out of it; the page rates them once
+  // the engine has told it, a frame or so later.
+  document.addEventListener('scroll', () => setTimeout(breathing, 100), true);
+  new MutationObserver(() => {
+    look();
+    breathing();
+  }).observe(document, {
     subtree: true,
     childList: true,
     attributes: true,

@@ -1,0 +1,58 @@
+#include "platform/linux/web_features.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace larkspire::platform::desktop {
+namespace {
+
+struct Settings {
+  Settings() : settings(webkit_settings_new()) {}
+  ~Settings() { g_object_unref(settings); }
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+  WebKitSettings* settings;
+};
+
+// Every feature's identifier with whether it is on in settings.
+std::map<std::string, bool> features_of(WebKitSettings* settings) {
+  std::unique_ptr<WebKitFeatureList, decltype(&webkit_feature_list_unref)> features(
+      webkit_settings_get_all_features(), webkit_feature_list_unref);
+  std::map<std::string, bool> states;
+  for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
+    states[webkit_feature_get_identifier(feature)] =
+        webkit_settings_get_feature_enabled(settings, feature) != FALSE;
+  }
+  return states;
+}
+
+TEST(WebFeatures, TheAnimationFrameRateIsTurnedOnByNameAloneInTheSettingsGiven) {
+  Settings one;
+  Settings other;
+  auto before = features_of(one.settings);
+  ASSERT_TRUE(before.contains(std::string(animation_frame_rate_feature)));
+  EXPECT_FALSE(before[std::string(animation_frame_rate_feature)]);
+
+  EXPECT_TRUE(enable_web_feature(one.settings, animation_frame_rate_feature));
+  auto after = before;
+  after[std::string(animation_frame_rate_feature)] = true;
+  EXPECT_EQ(features_of(one.settings), after);
+  EXPECT_EQ(features_of(other.settings), before);
+}
+
+TEST(WebFeatures, AFeatureThisWebKitLacksChangesNothing) {
+  Settings settings;
+  auto before = features_of(settings.settings);
+  // A name is matched whole, not as the start of another.
+  for (std::string_view name : {"NoSuchFeatureAnywhere", "WebAnimationsCustomFrame", ""}) {
+    EXPECT_FALSE(enable_web_feature(settings.settings, name)) << name;
+  }
+  EXPECT_EQ(features_of(settings.settings), before);
+}
+
+} // namespace
+} // namespace larkspire::platform::desktop
