@@ -59,4 +59,6 @@ target_link_libraries(larkspire_platform_web_features_tests PRIVATE larkspire_sh
                       PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
 add_test(NAME platform_web_features
          COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_web_features_tests>)
-set_tests_properties(platform_web_features PROPERTIES LABELS unit)
+# Without the accessibility bridge: it keeps D-Bus buffers to the end of the
+# process, which the leak sanitizer's build reports as leaks.
+set_tests_properties(platform_web_features PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
