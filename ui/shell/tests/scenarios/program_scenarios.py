@@ -581,7 +581,7 @@ FOCUSED_RATE, UNFOCUSED_RATE, OUT_OF_VIEW_RATE = "20", "6", "1"
 READING = {"lk-read-sweep", "lk-read-underline"}
 
 
-def focus(window):
+def focus_window(window):
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
 
 
@@ -600,7 +600,7 @@ def breathing_rate(run):
     window = desktop.window()
     page = Page(desktop)
     page.wait_pane("Overview")
-    focus(window)
+    focus_window(window)
     page.wait_breathing("Overview", FOCUSED_RATE, True)
     page.choose(window, "Protection")
     before = page.wait_breathing("Protection", FOCUSED_RATE, True)
@@ -613,11 +613,11 @@ def breathing_rate(run):
 
     # Beside the program's window (1000 x 760 at the top left), so that stays in view.
     run.keep(Process("other window", ["xmessage", "-geometry", "+1060+40", "elsewhere"]))
-    focus(wait_for("the other window", lambda: visible_window("xmessage"), WINDOW_DEADLINE))
+    focus_window(wait_for("the other window", lambda: visible_window("xmessage"), WINDOW_DEADLINE))
     page.wait_breathing("Protection", UNFOCUSED_RATE, False)
     page.choose(window, "Monitoring")
     page.wait_breathing("Monitoring", UNFOCUSED_RATE, False)
-    focus(window)
+    focus_window(window)
     page.wait_breathing("Monitoring", FOCUSED_RATE, True)
 
     endpoint.next()
@@ -891,7 +891,7 @@ def screen_reader(run):
                                        "was chosen")
 
     # From the pane into the theme choice, then along it with the arrow keys.
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    focus_window(window)
     for key, label in (("Tab", "System"), ("Right", "Light"), ("Right", "Dark")):
         focus = reader.focus_after(lambda: subprocess.run(["xdotool", "key", key], check=True),
                                    lambda heard: heard["role"] == "radio button")
