@@ -169,6 +169,9 @@ class Run:
     def weston(self):
         return self.keep(Weston())
 
+    def sway(self, config=""):
+        return self.keep(Sway(config))
+
     def artifact(self, name):
         """Where a run's screenshot of that name goes (kept after the run)."""
         folder = getattr(self.args, "artifacts", None) or os.path.join(RUN_DIR, "artifacts")
@@ -626,3 +629,95 @@ class Weston:
 
     def stop(self):
         self.process.stop()
+
+
+class Sway:
+    """sway on its headless backend (wlroots, software rendering), a Wayland
+    display with no screen and a seat with no devices. sway refuses to run as
+    root, so it runs as nobody in a runtime folder of its own; its socket is
+    linked into the run's XDG_RUNTIME_DIR, where the program and WebKit's
+    sandbox look for it. `seat()` adds a virtual pointer and keyboard, which
+    the seat needs before any window gets the keyboard focus. `config` adds
+    lines to its configuration."""
+
+    NOBODY = 65534
+    SOCKET = "larkspire-sway"
+    WIDTH, HEIGHT = 1280, 800
+
+    def __init__(self, config=""):
+        import tempfile
+        # Outside the run's own folder, which nobody may not enter.
+        self.top = tempfile.mkdtemp(prefix="larkspire-sway-")
+        os.chmod(self.top, 0o755)
+        self.runtime = os.path.join(self.top, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        os.chown(self.runtime, self.NOBODY, self.NOBODY)
+        path = os.path.join(self.top, "config")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(f"output HEADLESS-1 resolution {self.WIDTH}x{self.HEIGHT}\n{config}\n")
+        os.chmod(path, 0o644)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime, WLR_BACKENDS="headless",
+                   WLR_LIBINPUT_NO_DEVICES="1")
+        self.process = Process("sway", ["setpriv", f"--reuid={self.NOBODY}",
+                                        f"--regid={self.NOBODY}", "--clear-groups",
+                                        "sway", "-c", path], env=env)
+        # sway names its socket itself (wayland-N).
+        self.socket = wait_for("sway's socket", lambda: next(
+            (os.path.join(self.runtime, n) for n in sorted(os.listdir(self.runtime))
+             if n.startswith("wayland-") and not n.endswith(".lock")), None))
+        self.ipc = wait_for("sway's IPC socket", lambda: next(
+            (os.path.join(self.runtime, n) for n in os.listdir(self.runtime)
+             if n.startswith("sway-ipc.")), None))
+        self.link = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.SOCKET)
+        if os.path.lexists(self.link):
+            os.unlink(self.link)
+        # A hard link: a socket is reached by its inode, and WebKit's sandbox
+        # binds the path it finds, which a symbolic link would leave dangling.
+        os.link(self.socket, self.link)
+        self._seat = None
+
+    def client_env(self):
+        """The environment of a program on this display, with no X display."""
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(WAYLAND_DISPLAY=self.SOCKET, GDK_BACKEND="wayland")
+        return env
+
+    def seat(self):
+        """The virtual pointer and keyboard (made once, kept while sway runs)."""
+        if self._seat is None:
+            from wayland_seat import VirtualSeat
+            self._seat = VirtualSeat(self.socket, self.WIDTH, self.HEIGHT)
+        return self._seat
+
+    def msg(self, *args):
+        """swaymsg's answer, as JSON where it gives JSON."""
+        out = subprocess.run(["swaymsg", "-s", self.ipc, "-r", *args], capture_output=True,
+                             text=True, timeout=30).stdout
+        try:
+            return json.loads(out)
+        except ValueError:
+            return out
+
+    def windows(self):
+        """Every window of the tree: its app_id, pid, focus and rectangle."""
+        found = []
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(self.msg("-t", "get_tree"))
+        return found
+
+    def window_of(self, app_id):
+        return next((w for w in self.windows() if w.get("app_id") == app_id), None)
+
+    def stop(self):
+        if self._seat is not None:
+            self._seat.close()
+        self.process.stop()
+        if os.path.lexists(self.link):
+            os.unlink(self.link)
+        import shutil
+        shutil.rmtree(self.top, ignore_errors=True)

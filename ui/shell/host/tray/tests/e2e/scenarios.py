@@ -821,14 +821,14 @@ def program_watcher_later(run):
     closing_keeps_it_in_the_tray(program, service)
 
 
-def wayland_run(run, *doubles_flags):
-    """The program on a Wayland display (weston, headless), against a healthy
-    stand-in: it reads the endpoint, prints no GTK critical but the seat's,
-    and ends with 0 on SIGTERM."""
+def wayland_run(run, *doubles_flags, display=None):
+    """The program on a Wayland display (weston, headless, unless display
+    gives another), against a healthy stand-in: it reads the endpoint,
+    prints no GTK critical but the seat's, and ends with 0 on SIGTERM."""
     standin = run.args.standin
     run.endpoint([serve(snapshot(standin))])
     doubles = run.doubles(*doubles_flags)
-    weston = run.weston()
+    weston = display or run.weston()
     program = run.program(env=weston.client_env())
     program.wait_stderr(PREFIX + "get_status_snapshot -> ok")
     program.wait_stderr(PREFIX + "tray Observing")
@@ -858,6 +858,19 @@ def program_wayland_watcher(run):
     wait_for("the item's tooltip to follow the endpoint",
              lambda: Bus().tooltip(service).startswith("Larkspire — observing"))
     wayland_end(program)
+
+def program_sway_watcher(run):
+    """sway (wlroots) with a watcher: the item registers, and the window,
+    clicked through the virtual seat, has the focus."""
+    sway = run.sway()
+    doubles, program, _sway = wayland_run(run, display=sway)
+    doubles.wait_item()
+    window = wait_for("the window in sway's tree", lambda: sway.window_of(APP_ID))
+    rect = window["rect"]
+    sway.seat().click(rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] // 2)
+    wait_for("the window to have the focus", lambda: (sway.window_of(APP_ID) or {}).get("focused"))
+    wayland_end(program)
+
 
 def tray_icons():
     """The program's XEmbed icon windows (its main window is far wider)."""
