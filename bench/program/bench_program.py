@@ -31,17 +31,27 @@ run, every run in a fresh private session (display, bus, HOME):
   change) the same figures of that build are measured in the same run,
   taking turns with this one.
 
+- Wayland: the idle CPU of that unchanged snapshot on Overview, by process
+  (host, web, network), on sway's headless backend (wlroots, software
+  rendering) with the window focused beside the same on Xvfb, and on
+  weston's headless backend beside Xvfb with the window in view and
+  unfocused (weston's headless backend has no seat, so no window there has
+  the focus); each with reduced motion too, every display taking turns, and
+  with --baseline-program another build's figures in the same run.
+
 To tell where a difference comes from it also measures the minimal window
 with the web-process sandbox on (as the program has it), the minimal window
 showing the page's built files from file:// (the page then runs without a
 bridge), and the program's idle CPU when the desktop asks for reduced motion.
 
 --figures detections measures only the Detections figures and the idle CPU
-of an unchanged snapshot; --figures motion only the motion figures.
+of an unchanged snapshot; --figures motion only the motion figures;
+--figures wayland only the Wayland figures (--wayland-runs N, median).
 
 usage: bench_program.py --program PATH --hooks-program PATH --minimal PATH
                         --standin PATH --page-dist DIR --node-modules DIR --work DIR
                         [--baseline-program PATH --baseline-hooks-program PATH]
+                        [--figures all|detections|motion|wayland] [--wayland-runs N]
 """
 import argparse
 import datetime
@@ -56,7 +66,7 @@ import uuid
 from importlib.machinery import SourceFileLoader
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from session import Session, cpu_ticks, descendants, pss_kib  # noqa: E402
+from session import Session, cpu_ticks, cpu_ticks_by_process, descendants, pss_kib  # noqa: E402
 from main_window_e2e import Output  # noqa: E402
 
 IDLE_BEFORE_MEMORY = 10.0
@@ -268,7 +278,16 @@ def other_window(session):
 def unchanged_idle_cpu(args, program=None, focused=True, reduced_motion=False):
     """CPU share while the window, on Overview, polls a snapshot that never
     changes: focused, or in view while another window has the focus."""
-    with Session(reduced_motion) as session:
+    return unchanged_idle_cpu_by_process(args, program, focused, reduced_motion)["total"]
+
+
+def unchanged_idle_cpu_by_process(args, program=None, focused=True, reduced_motion=False,
+                                  display="xvfb"):
+    """The same, on that display, as shares of one core by process ("host",
+    WebKit's web and network processes) and in total. On weston no window
+    has the focus (its headless backend has no seat): focused must be False
+    there, and nothing else takes the focus."""
+    with Session(reduced_motion, display) as session:
         demo = SourceFileLoader("standin_endpoint", args.standin).load_module().Demo()
         phase = {"status": {"snapshot": {"body": demo.snapshot()}}}
         session.standin(args.standin, scenario_file(session, "unchanged", phase), serving=True)
@@ -277,9 +296,136 @@ def unchanged_idle_cpu(args, program=None, focused=True, reduced_motion=False):
         wait_line(process.stderr, MARKER)
         drain(process.stderr)
         window = session.window("Larkspire")
-        session.focus(window if focused else other_window(session))
+        if focused:
+            session.focus(window)
+        elif display == "xvfb":
+            session.focus(other_window(session))
         time.sleep(5.0)  # let start-up work finish before measuring
-        return cpu_share(process.pid, args.idle_seconds)
+        return cpu_share_by_process(process.pid, args.idle_seconds)
+
+
+def cpu_share_by_process(pid, seconds):
+    """CPU time over seconds as a share of one core: by process name, and "total"."""
+    before, started = cpu_ticks_by_process(pid), time.monotonic()
+    time.sleep(seconds)
+    after, elapsed = cpu_ticks_by_process(pid), time.monotonic() - started
+    shares = {name: 100.0 * (ticks - before.get(name, 0)) / os.sysconf("SC_CLK_TCK") / elapsed
+              for name, ticks in after.items()}
+    shares["total"] = sum(shares.values())
+    return shares
+
+
+def bridge_script(args, session):
+    """A stand-in for the bridge in the minimal window: the page reads the
+    demo's snapshot (as the program writes it for the page) and no findings."""
+    demo = SourceFileLoader("standin_endpoint", args.standin).load_module().Demo()
+
+    def page_json(record, body):
+        return subprocess.run([args.contract, record], input=json.dumps(body).encode(),
+                              capture_output=True, check=True).stdout.decode()
+    snapshot = page_json("snapshot", demo.snapshot())
+    findings = page_json("findings", {"findings": [], "applied_limit": 100,
+                                      "omitted_by_limit": 0})
+    path = os.path.join(session.top, "bridge.js")
+    with open(path, "w") as f:
+        f.write("(() => {\n"
+                f"  const snapshot = JSON.parse({json.dumps(snapshot)});\n"
+                f"  const findings = JSON.parse({json.dumps(findings)});\n"
+                "  const answer = (value) => () => Promise.resolve(value);\n"
+                "  const refuse = () => Promise.reject('busy');\n"
+                "  const bridge = Object.freeze({ getStatusSnapshot: answer(snapshot),\n"
+                "    getFindings: answer(findings), controlReachable: answer(true),\n"
+                "    startScan: refuse, scanProgress: refuse, cancelScan: refuse,\n"
+                "    pickScanTarget: refuse });\n"
+                "  Object.defineProperty(window, '__larkspire', { value: bridge });\n"
+                "})();\n")
+    return path
+
+
+def minimal_page_idle_cpu_by_process(args, focused, reduced_motion, display):
+    """The minimal window showing the page as the program does (the same
+    built files, a stand-in bridge answering the demo's snapshot, the same
+    animation frame rate), focused, on that display; by process as the
+    program's figures are. What GTK and WebKit alone cost there."""
+    with Session(reduced_motion, display) as session:
+        argv = [args.minimal, "--script", bridge_script(args, session), "--animation-frame-rate",
+                "file://" + os.path.join(args.page_dist, "index.html")]
+        process = session.start(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        wait_line(process.stdout, "loaded")
+        drain(process.stdout)
+        window = session.window("Minimal", app_id="minimal-window")
+        if focused:
+            session.focus(window)
+        time.sleep(5.0)  # let start-up work finish before measuring
+        return cpu_share_by_process(process.pid, args.idle_seconds)
+
+
+# The displays of the Wayland figures, each with the X11 figure it is held
+# against: focused where a window can have the focus, and in view without it
+# on weston, whose headless backend has no seat.
+WAYLAND_KINDS = (("xvfb", True), ("sway", True), ("xvfb", False), ("weston", False))
+# The minimal window with the page, on the display where GTK pays most.
+MINIMAL_KINDS = (("xvfb", True), ("sway", True))
+WAYLAND_TARGETS = {"sway": "total at most 1.3 times X11's, host at most 2 times",
+                   "weston": "total at most 1.3 times X11's"}
+PROCESS_NAMES = {"host": "host", "WebKitWebProces": "web", "WebKitNetworkPr": "network"}
+
+
+def process_split(shares):
+    named = {label: shares.get(name, 0.0) for name, label in PROCESS_NAMES.items()}
+    named["other"] = shares["total"] - sum(named.values())
+    return ", ".join(f"{label} {value:.2f}" for label, value in named.items())
+
+
+def wayland_figures(args):
+    """Idle CPU of the unchanged snapshot on Overview on sway and weston
+    beside the same on Xvfb, by process, each with reduced motion too; every
+    display, motion setting and build taking turns."""
+    builds = {"this build": args.program}
+    if args.baseline_program:
+        builds["baseline"] = args.baseline_program
+    runs = {(b, d, f, r): [] for b in builds for d, f in WAYLAND_KINDS for r in (False, True)}
+    runs.update({("minimal window", d, f, r): [] for d, f in MINIMAL_KINDS for r in (False, True)})
+    for _ in range(args.wayland_runs):
+        for display, focused in WAYLAND_KINDS:
+            for reduced in (False, True):
+                for build, program in builds.items():
+                    runs[build, display, focused, reduced].append(
+                        unchanged_idle_cpu_by_process(args, program, focused, reduced, display))
+                if (display, focused) in MINIMAL_KINDS:
+                    runs["minimal window", display, focused, reduced].append(
+                        minimal_page_idle_cpu_by_process(args, focused, reduced, display))
+    med = {key: {name: statistics.median(run.get(name, 0.0) for run in values)
+                 for name in set().union(*values)} for key, values in runs.items()}
+    print(f"wayland: idle CPU over {args.idle_seconds:.0f} s of an unchanged snapshot on "
+          f"Overview (% of one core, median of {args.wayland_runs}), by process, each beside "
+          "the same with reduced motion")
+    figures = {}
+    for build in list(builds) + ["minimal window"]:
+        name = f"{build}: "
+        figures[build] = {}
+        for display, focused in (MINIMAL_KINDS if build == "minimal window" else WAYLAND_KINDS):
+            state = "focused" if focused else "in view, unfocused"
+            moving, still = med[build, display, focused, False], med[build, display, focused, True]
+            figures[build][f"{display} {state}"] = {"motion": moving, "reduced_motion": still}
+            line = (f"  {name}{display} {state}: total {moving['total']:.2f} % "
+                    f"({process_split(moving)}); reduced motion {still['total']:.2f} % "
+                    f"({process_split(still)})")
+            if display != "xvfb":
+                x11 = med[build, "xvfb", focused, False]
+                line += (f"; to X11 {state}: total {moving['total'] / x11['total']:.2f}, host "
+                         f"{moving.get('host', 0) / x11['host']:.2f}")
+                if build != "minimal window":
+                    line += f" (target: {WAYLAND_TARGETS[display]})"
+            print(line)
+    if len(builds) > 1:
+        for display, focused in WAYLAND_KINDS:
+            now = med["this build", display, focused, False]
+            before = med["baseline", display, focused, False]
+            print(f"  {display} {'focused' if focused else 'unfocused'}: this build / baseline "
+                  f"total {now['total'] / before['total']:.2f}, host "
+                  f"{now.get('host', 0) / before['host']:.2f}")
+    return {"wayland_cpu_percent": figures}
 
 
 MOTION_KINDS = ("focused", "unfocused", "detections")
@@ -411,14 +557,19 @@ def main():
     parser.add_argument("--detections-runs", type=int, default=3)
     parser.add_argument("--idle-seconds", type=float, default=30.0)
     parser.add_argument("--motion-runs", type=int, default=1)
+    parser.add_argument("--wayland-runs", type=int, default=1)
+    parser.add_argument("--contract", help="larkspire-contract, for the minimal window's page")
     parser.add_argument("--baseline-program")
     parser.add_argument("--baseline-hooks-program")
-    parser.add_argument("--figures", choices=("all", "detections", "motion"), default="all")
+    parser.add_argument("--figures", choices=("all", "detections", "motion", "wayland"),
+                        default="all")
     args = parser.parse_args()
-    if (args.baseline_program is None) != (args.baseline_hooks_program is None):
+    # The Wayland figures need no test-hooks build.
+    if args.baseline_hooks_program and not args.baseline_program or (
+            args.baseline_program and not args.baseline_hooks_program and args.figures != "wayland"):
         parser.error("--baseline-program and --baseline-hooks-program go together")
     for name in ("program", "hooks_program", "minimal", "standin", "page_dist", "node_modules",
-                 "work", "baseline_program", "baseline_hooks_program"):
+                 "work", "baseline_program", "baseline_hooks_program", "contract"):
         if getattr(args, name) is not None:
             setattr(args, name, os.path.abspath(getattr(args, name)))
     os.makedirs(args.work, exist_ok=True)
@@ -427,6 +578,11 @@ def main():
         return 0
     if args.figures == "motion":
         print(json.dumps(motion_figures(args)))
+        return 0
+    if args.figures in ("all", "wayland") and not args.contract:
+        parser.error("the Wayland figures need --contract")
+    if args.figures == "wayland":
+        print(json.dumps(wayland_figures(args)))
         return 0
 
     kinds = ("minimal", "program", "minimal+sandbox", "minimal+page")
@@ -471,9 +627,10 @@ def main():
     print(f"page style sheet: {kib(css)} minified, {kib(css_gz)} gzip")
     detections = detections_figures(args)
     motion = motion_figures(args)
+    wayland = wayland_figures(args)
     print(json.dumps({"start_ms": start, "pss_mib": memory, "idle_cpu_percent": cpu,
                       "page_js": [js, js_gz], "page_css": [css, css_gz],
-                      "react_floor_js": [floor, floor_gz], **detections, **motion}))
+                      "react_floor_js": [floor, floor_gz], **detections, **motion, **wayland}))
     return 0
 
 

@@ -3,11 +3,17 @@
 // "loaded" on standard output once the load has finished. Built and run only
 // by scripts/bench-program, which also has it load another address (the
 // page's built files) and turn on the web-process sandbox, to tell where a
-// difference from the program comes from.
+// difference from the program comes from, and show the page as the program
+// does (a script run at the start of each document standing in for the
+// bridge, and the animation frame rate the page sets for its breathing
+// marks), to tell what GTK and WebKit alone cost on a display.
 //
-//   minimal-window [--sandbox] [URI]
+//   minimal-window [--sandbox] [--script FILE] [--animation-frame-rate] [URI]
 #include <cstdio>
+#include <fstream>
 #include <gtk/gtk.h>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <webkit2/webkit2.h>
 
@@ -25,10 +31,18 @@ void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer /*
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   bool sandbox = false;
+  bool frame_rate = false;
+  std::string script;
   const char* uri = "about:blank";
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--sandbox") {
+    std::string_view arg = argv[i];
+    if (arg == "--sandbox") {
       sandbox = true;
+    } else if (arg == "--animation-frame-rate") {
+      frame_rate = true;
+    } else if (arg == "--script" && i + 1 < argc) {
+      std::ifstream in(argv[++i]);
+      script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
       uri = argv[i];
     }
@@ -43,8 +57,29 @@ int main(int argc, char** argv) {
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The page's built files load from file:// with their module script.
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-  GtkWidget* view = webkit_web_view_new_with_settings(settings);
+  if (frame_rate) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+      WebKitFeature* feature = webkit_feature_list_get(features, i);
+      if (std::string_view(webkit_feature_get_identifier(feature)) ==
+          "WebAnimationsCustomFrameRate") {
+        webkit_settings_set_feature_enabled(settings, feature, TRUE);
+      }
+    }
+    webkit_feature_list_unref(features);
+  }
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  if (!script.empty()) {
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+  }
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
+                                            "user-content-manager", content, nullptr));
   g_object_unref(settings);
+  g_object_unref(content);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);

@@ -1,5 +1,6 @@
-"""A private desktop session for the program's benchmarks and soak: its own X
-display, session bus (no service directories), HOME, XDG folders and pipe
+"""A private desktop session for the program's benchmarks and soak: its own
+display (an X display, or a Wayland compositor's: weston's or sway's headless
+backend), session bus (no service directories), HOME, XDG folders and pipe
 folder, the tray host and notification doubles, and the end of every process
 started in it, also those that outlived their parents."""
 import os
@@ -48,6 +49,20 @@ def cpu_ticks(pids):
     return total
 
 
+def cpu_ticks_by_process(pid):
+    """CPU time in clock ticks of the process ("host") and of its descendants,
+    by their names (WebKit's web and network processes)."""
+    parts = {}
+    for p in descendants(pid):
+        try:
+            with open(f"/proc/{p}/comm") as f:
+                name = "host" if p == pid else f.read().strip()
+        except OSError:
+            continue
+        parts[name] = parts.get(name, 0) + cpu_ticks([p])
+    return parts
+
+
 def descriptors(pid):
     try:
         return len(os.listdir(f"/proc/{pid}/fd"))
@@ -55,9 +70,16 @@ def descriptors(pid):
         return 0
 
 
+APP_ID = "com.larkspire.desktop"
+DISPLAYS = ("xvfb", "weston", "sway")
+
+
 class Session:
-    def __init__(self, reduced_motion=False):
+    """display: "xvfb" (the default), "weston" or "sway"."""
+
+    def __init__(self, reduced_motion=False, display="xvfb"):
         self.reduced_motion = reduced_motion
+        self.display = display
 
     def __enter__(self):
         self.top = tempfile.mkdtemp(prefix="larkspire-bench-")
@@ -66,11 +88,21 @@ class Session:
         self.pipes = env["LARKSPIRE_PIPE_DIR"]
         if self.reduced_motion:
             # GTK's animation switch is what the web view reports to the page
-            # as prefers-reduced-motion.
+            # as prefers-reduced-motion. On X11 without a settings daemon GTK
+            # reads it from settings.ini; on Wayland from GSettings, which
+            # reads a key file of the session's here.
             os.makedirs(os.path.join(self.top, "config", "gtk-3.0"))
             with open(os.path.join(self.top, "config", "gtk-3.0", "settings.ini"), "w") as f:
                 f.write("[Settings]\ngtk-enable-animations=false\n")
-        self.xvfb, env["DISPLAY"] = start_xvfb()
+            os.makedirs(os.path.join(self.top, "config", "glib-2.0", "settings"))
+            with open(os.path.join(self.top, "config", "glib-2.0", "settings", "keyfile"),
+                      "w") as f:
+                f.write("[org/gnome/desktop/interface]\nenable-animations=false\n")
+        env["GSETTINGS_BACKEND"] = "keyfile"
+        self.xvfb = None
+        self.compositor = None
+        if self.display == "xvfb":
+            self.xvfb, env["DISPLAY"] = start_xvfb()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--config-file", os.path.join(TRAY_E2E, "session-bus.conf"),
              "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
@@ -81,6 +113,14 @@ class Session:
         self.saved_environ = dict(os.environ)
         os.environ.clear()
         os.environ.update(env)
+        if self.display != "xvfb":
+            import e2e_support
+            self.compositor = {"weston": e2e_support.Weston,
+                               "sway": e2e_support.Sway}[self.display]()
+            if self.display == "sway":
+                # A keyboard on the seat, so that a window can have the focus.
+                self.compositor.seat()
+            self.env = env = self.compositor.client_env()
         from e2e_support import Doubles
         self.doubles = Doubles(os.path.join(self.top, "doubles.jsonl"))
         return self
@@ -108,8 +148,20 @@ class Session:
                 time.sleep(0.05)
         return process
 
-    def window(self, title, timeout=60):
+    def window(self, title, timeout=60, app_id=APP_ID):
+        """A window of that title (on X11) or application id (on sway): an X
+        window id, sway's window node, or (on weston, which tells nothing of
+        its windows) None."""
         end = time.monotonic() + timeout
+        if self.display == "weston":
+            return None
+        if self.display == "sway":
+            while time.monotonic() < end:
+                found = self.compositor.window_of(app_id)
+                if found:
+                    return found
+                time.sleep(0.05)
+            raise RuntimeError(f"no window {app_id!r} on sway")
         while time.monotonic() < end:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                     "^" + title + "$"], env=self.env, capture_output=True,
@@ -120,6 +172,17 @@ class Session:
         raise RuntimeError(f"no window {title!r}")
 
     def focus(self, window):
+        if self.display == "sway":
+            app_id = window["app_id"]
+            self.compositor.msg(f'[app_id="{app_id}"]', "focus")
+            end = time.monotonic() + 30
+            while not (self.compositor.window_of(app_id) or {}).get("focused"):
+                if time.monotonic() > end:
+                    raise RuntimeError("the window did not get the focus on sway")
+                time.sleep(0.05)
+            return
+        if self.display != "xvfb":
+            raise RuntimeError(f"no window gets the focus on {self.display}")
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
 
@@ -133,9 +196,12 @@ class Session:
                     process.kill()
                     process.wait()
         self.doubles.stop()
+        if self.compositor is not None:
+            self.compositor.stop()
         for process in (self.bus, self.xvfb):
-            process.terminate()
-            process.wait()
+            if process is not None:
+                process.terminate()
+                process.wait()
         end_every_child()
         os.environ.clear()
         os.environ.update(self.saved_environ)

@@ -25,7 +25,8 @@ target_sources(larkspire_platform_desktop_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/page_serving_test.cpp)
 
 # The GTK and WebKitGTK backend.
-pkg_check_modules(LARKSPIRE_DESKTOP_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+pkg_check_modules(LARKSPIRE_DESKTOP_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1
+                  wayland-client)
 find_package(Threads REQUIRED)
 set(page_internals_cpp ${CMAKE_CURRENT_BINARY_DIR}/page_internals.cpp)
 add_custom_command(
@@ -35,11 +36,13 @@ add_custom_command(
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/linux/page_internals.js ${LARKSPIRE_EMBED_TEXT}
   COMMENT "Embedding the page-side call script")
 add_library(larkspire_platform_desktop STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/linux/buffer_ring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/fatal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/page_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/stack_thread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/wayland_view_surface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_window.cpp
   ${page_internals_cpp})
@@ -49,6 +52,16 @@ target_link_libraries(larkspire_platform_desktop
 if(LARKSPIRE_TEST_HOOKS)
   target_compile_definitions(larkspire_platform_desktop PRIVATE LARKSPIRE_TEST_HOOKS)
 endif()
+
+# Which buffer a frame of the web view's own surface is drawn into, and what
+# it redraws: plain bookkeeping over cairo's regions, with no display.
+pkg_check_modules(LARKSPIRE_CAIRO REQUIRED IMPORTED_TARGET cairo)
+add_executable(larkspire_platform_buffer_ring_tests
+  ${CMAKE_CURRENT_LIST_DIR}/linux/buffer_ring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/buffer_ring_test.cpp)
+target_link_libraries(larkspire_platform_buffer_ring_tests PRIVATE larkspire_shell_includes
+                      PkgConfig::LARKSPIRE_CAIRO GTest::gtest_main)
+gtest_discover_tests(larkspire_platform_buffer_ring_tests PROPERTIES LABELS unit)
 
 # WebKit's feature switches on real settings, which GTK makes only with a
 # display: the test runs in an X server of its own.

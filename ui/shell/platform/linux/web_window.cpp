@@ -151,6 +151,7 @@ std::expected<void, std::string> WebWindow::build(const WindowOptions& options) 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   gtk_widget_set_size_request(view, options.min_width, options.min_height);
+  view_surface_ = WaylandViewSurface::follow(view);
 
   window_ = gtk_application_window_new(parts_.application);
   gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
@@ -212,6 +213,7 @@ gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 void WebWindow::on_widget_destroyed(GtkWidget*, gpointer self) {
   auto* window = static_cast<WebWindow*>(self);
+  window->view_surface_.reset();
   window->window_ = nullptr;
   window->web_view_ = nullptr;
   window->calls_.abandon();

@@ -3,6 +3,7 @@
 // message channel and its calls, run one at a time.
 
 #include "platform/command_queue.hpp"
+#include "platform/linux/wayland_view_surface.hpp"
 #include "platform/window.hpp"
 
 #include <expected>
@@ -66,6 +67,8 @@ private:
   // The page message being handled, while it is.
   JSCValue* message_ = nullptr;
   CommandQueue calls_;
+  // On Wayland, where the view is drawn apart from the window.
+  std::unique_ptr<WaylandViewSurface> view_surface_;
 };
 
 } // namespace larkspire::platform::desktop

@@ -19,8 +19,9 @@ from importlib.machinery import SourceFileLoader
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..", "host", "tray", "tests", "e2e")))
 
-from e2e_support import (RUN_DIR, Bus, Failure, Process, Run, close_window,  # noqa: E402
-                         expect, pixel_argb, run_scenario, wait_for)
+from e2e_support import (APP_ID, RUN_DIR, Bus, Failure, Process, Run, close_window,  # noqa: E402
+                         expect, expect_frames_apart_from_window, pixel_argb, png_pixels,
+                         run_scenario, wait_for)
 from gi.repository import GLib  # noqa: E402
 from orca_speech import Orca  # noqa: E402
 
@@ -629,6 +630,100 @@ def breathing_rate(run):
     desktop.quit()
 
 
+# ---- Wayland ------------------------------------------------------------------
+
+PANE_LIGHT = (246, 247, 248)
+
+
+def grim_pixels(run, sway, name):
+    """sway's output as (width, height, rows), saved as an artifact."""
+    os.makedirs(run.args.artifacts, exist_ok=True)
+    path = os.path.join(run.args.artifacts, name + ".png")
+    env = dict(os.environ, WAYLAND_DISPLAY=sway.SOCKET)
+    subprocess.run(["grim", path], env=env, check=True, timeout=30)
+    return png_pixels(path)
+
+
+def content_origin(window):
+    """Where the window's content starts on the output."""
+    return (window["rect"]["x"] + window["window_rect"]["x"],
+            window["rect"]["y"] + window["window_rect"]["y"])
+
+
+def sway_choose(sway, page, label):
+    window = sway.window_of(APP_ID)
+    x, y = content_origin(window)
+    item = next(i for i in page.nav() if i["label"] == label)
+    sway.seat().click(x + item["x"], y + item["y"])
+
+
+def expect_page_drawn(run, sway, name):
+    """The page is on the output inside the window's content and nowhere
+    else: much of the content is the pane's light background, and none of
+    the output beside the window is."""
+    window = sway.window_of(APP_ID)
+    x, y = content_origin(window)
+    width, height = window["window_rect"]["width"], window["window_rect"]["height"]
+
+    def share(rows, left, top, right, bottom):
+        seen = [rows[j][i] for j in range(top, bottom, 4) for i in range(left, right, 4)]
+        return sum(1 for p in seen if p == PANE_LIGHT) / max(len(seen), 1)
+
+    def drawn():
+        out_width, _h, rows = grim_pixels(run, sway, name)
+        beside = share(rows, x + width, y, out_width, y + height) if x + width < out_width else 0
+        return share(rows, x, y, x + width, y + height) > 0.2 and beside == 0
+    wait_for(f"the page drawn in the window ({name})", drawn, WINDOW_DEADLINE, interval=0.5)
+
+
+def sway_window(run):
+    """On sway (wlroots, software rendering, which holds the buffer it shows
+    until the next one replaces it): the page is drawn, breathes at the
+    focused rate and takes clicks, and its updates reach the compositor as
+    frames of the web view's own surface, with no window-sized buffer and no
+    geometry request each; after a resize, and in a window made again after
+    a close, the same."""
+    expect(run.args.page_script, "the Wayland scenario needs --page-script (test-hooks build)")
+    sway = run.sway()
+    run.keep(Endpoint(run.args.standin, []))
+    env = dict(sway.client_env(), LARKSPIRE_TEST_SCRIPT=run.args.page_script,
+               WAYLAND_DEBUG="client")
+    sway.seat()
+    desktop = Desktop(run, run.doubles(), env=env)
+    wait_for("the window on sway", lambda: sway.window_of(APP_ID), WINDOW_DEADLINE)
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    sway.msg(f'[app_id="{APP_ID}"]', "focus")
+    page.wait_breathing("Overview", FOCUSED_RATE, True)
+    expect_page_drawn(run, sway, "sway-overview")
+    expect_frames_apart_from_window(desktop.process, 30, PASS_DEADLINE)
+
+    sway_choose(sway, page, "Protection")
+    page.wait_pane("Protection")
+    page.wait_breathing("Protection", FOCUSED_RATE, True)
+
+    sway.msg(f'[app_id="{APP_ID}"]', "floating enable, resize set 760 560, move position 40 40")
+    wait_for("the window at its new size",
+             lambda: sway.window_of(APP_ID)["rect"]["width"] == 760, WINDOW_DEADLINE)
+    expect_page_drawn(run, sway, "sway-resized")
+    sway_choose(sway, page, "Monitoring")
+    page.wait_pane("Monitoring")
+    expect_page_drawn(run, sway, "sway-resized-monitoring")
+    expect_frames_apart_from_window(desktop.process, 30, PASS_DEADLINE)
+
+    sway.msg(f'[app_id="{APP_ID}"]', "kill")
+    wait_for("the window to close", lambda: not sway.window_of(APP_ID), WINDOW_DEADLINE)
+    desktop.click("Open Larkspire")
+    wait_for("the window made again", lambda: sway.window_of(APP_ID), WINDOW_DEADLINE)
+    page.wait_pane("Overview", times=2)
+    sway.msg(f'[app_id="{APP_ID}"]', "focus")
+    expect_page_drawn(run, sway, "sway-again")
+    expect_frames_apart_from_window(desktop.process, 30, PASS_DEADLINE)
+    desktop.quit()
+    others = [line for line in desktop.process.stderr_lines() if "-CRITICAL" in line]
+    expect(others == [], f"{others}")
+
+
 def installed(run):
     """The installed program: it reads the endpoint, its window's class is the installed
     desktop entry's StartupWMClass, and its notification names that entry."""
@@ -991,7 +1086,7 @@ SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capa
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
                                          page_areas, screen_reader, orca, breathing_rate,
-                                         installed)}
+                                         sway_window, installed)}
 
 
 def main():

@@ -631,6 +631,36 @@ class Weston:
         self.process.stop()
 
 
+# What a window sends the compositor when its size or limits change, and a
+# new shared-memory buffer: never at an update of the page that changes no
+# size, since the web view is drawn apart from the window.
+WINDOW_REQUESTS = ("wl_shm.create_pool", "xdg_toplevel.set_min_size",
+                   "xdg_toplevel.set_max_size", "xdg_surface.set_window_geometry")
+
+
+def wire_requests(process, since):
+    """The Wayland requests a process run with WAYLAND_DEBUG=client sent
+    after its stderr line `since`, as interface.request names."""
+    found = []
+    for line in process.stderr_lines()[since:]:
+        match = re.search(r"\]\s+-> (\w+)@\d+\.(\w+)\(", line)
+        if match:
+            found.append(f"{match.group(1)}.{match.group(2)}")
+    return found
+
+
+def expect_frames_apart_from_window(process, commits, timeout=DEADLINE):
+    """While the page changes, `commits` frames go out with none of the
+    window's requests."""
+    since = len(process.stderr_lines())
+    wait_for(f"{commits} frames of the changing page",
+             lambda: wire_requests(process, since).count("wl_surface.commit") >= commits, timeout)
+    sent = wire_requests(process, since)
+    extra = {request: sent.count(request) for request in WINDOW_REQUESTS if sent.count(request)}
+    expect(not extra, f"{extra} over {sent.count('wl_surface.commit')} frames of an unchanged "
+           "window")
+
+
 class Sway:
     """sway on its headless backend (wlroots, software rendering), a Wayland
     display with no screen and a seat with no devices. sway refuses to run as
@@ -662,20 +692,24 @@ class Sway:
         self.process = Process("sway", ["setpriv", f"--reuid={self.NOBODY}",
                                         f"--regid={self.NOBODY}", "--clear-groups",
                                         "sway", "-c", path], env=env)
-        # sway names its socket itself (wayland-N).
-        self.socket = wait_for("sway's socket", lambda: next(
-            (os.path.join(self.runtime, n) for n in sorted(os.listdir(self.runtime))
-             if n.startswith("wayland-") and not n.endswith(".lock")), None))
-        self.ipc = wait_for("sway's IPC socket", lambda: next(
-            (os.path.join(self.runtime, n) for n in os.listdir(self.runtime)
-             if n.startswith("sway-ipc.")), None))
         self.link = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.SOCKET)
+        self._seat = None
+        try:
+            # sway names its socket itself (wayland-N).
+            self.socket = wait_for("sway's socket", lambda: next(
+                (os.path.join(self.runtime, n) for n in sorted(os.listdir(self.runtime))
+                 if n.startswith("wayland-") and not n.endswith(".lock")), None))
+            self.ipc = wait_for("sway's IPC socket", lambda: next(
+                (os.path.join(self.runtime, n) for n in os.listdir(self.runtime)
+                 if n.startswith("sway-ipc.")), None))
+        except Failure:
+            self.stop()  # not yet kept by the run, which would stop it
+            raise
         if os.path.lexists(self.link):
             os.unlink(self.link)
         # A hard link: a socket is reached by its inode, and WebKit's sandbox
         # binds the path it finds, which a symbolic link would leave dangling.
         os.link(self.socket, self.link)
-        self._seat = None
 
     def client_env(self):
         """The environment of a program on this display, with no X display."""

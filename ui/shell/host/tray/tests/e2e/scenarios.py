@@ -859,6 +859,21 @@ def program_wayland_watcher(run):
              lambda: Bus().tooltip(service).startswith("Larkspire — observing"))
     wayland_end(program)
 
+
+def program_wayland_frames(run):
+    """On weston, the page's updates (its marks breathe while the window is
+    in view) go out as frames of the web view's own surface: none brings a
+    new shared-memory buffer or a geometry request of the window."""
+    standin = run.args.standin
+    run.endpoint([serve(snapshot(standin))])
+    run.doubles()
+    weston = run.weston()
+    program = run.program(env=dict(weston.client_env(), WAYLAND_DEBUG="client"))
+    program.wait_stderr(PREFIX + "get_status_snapshot -> ok")
+    e2e_support.expect_frames_apart_from_window(program, 20)
+    wayland_end(program)
+
+
 def program_sway_watcher(run):
     """sway (wlroots) with a watcher: the item registers, and the window,
     clicked through the virtual seat, has the focus."""
