@@ -24,6 +24,22 @@ target_sources(larkspire_platform_desktop_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}
 target_sources(larkspire_platform_desktop_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/page_serving_test.cpp)
 
+# A window presented with the activation token its request came with (the
+# tray host's or the launcher's): the token's rules are plain C++, the
+# presentation is GTK's. The window and the tray share it.
+add_library(larkspire_platform_activation_token STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/activation_token.cpp)
+target_link_libraries(larkspire_platform_activation_token PUBLIC larkspire_shell_includes)
+target_sources(larkspire_platform_desktop_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/tests/activation_token_test.cpp)
+target_link_libraries(larkspire_platform_desktop_tests PRIVATE larkspire_platform_activation_token)
+pkg_check_modules(LARKSPIRE_WINDOW_ACTIVATION_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0)
+add_library(larkspire_platform_window_activation STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/linux/window_activation.cpp)
+target_link_libraries(larkspire_platform_window_activation
+  PUBLIC larkspire_platform_activation_token
+  PRIVATE PkgConfig::LARKSPIRE_WINDOW_ACTIVATION_DEPS)
+
 # The GTK and WebKitGTK backend.
 pkg_check_modules(LARKSPIRE_DESKTOP_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1
                   wayland-client)
@@ -48,7 +64,7 @@ add_library(larkspire_platform_desktop STATIC
   ${page_internals_cpp})
 target_link_libraries(larkspire_platform_desktop
   PUBLIC larkspire_platform_desktop_core larkspire_platform_log Threads::Threads
-  PRIVATE PkgConfig::LARKSPIRE_DESKTOP_DEPS)
+  PRIVATE larkspire_platform_window_activation PkgConfig::LARKSPIRE_DESKTOP_DEPS)
 if(LARKSPIRE_TEST_HOOKS)
   target_compile_definitions(larkspire_platform_desktop PRIVATE LARKSPIRE_TEST_HOOKS)
 endif()

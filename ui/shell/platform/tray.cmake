@@ -27,7 +27,8 @@ add_library(larkspire_platform_tray STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/sni_tray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/tray_factory.cpp)
 target_link_libraries(larkspire_platform_tray PUBLIC larkspire_shell_includes
-  larkspire_platform_tray_images PRIVATE PkgConfig::LARKSPIRE_TRAY_DEPS)
+  larkspire_platform_tray_images PRIVATE larkspire_platform_window_activation
+  PkgConfig::LARKSPIRE_TRAY_DEPS)
 
 add_executable(larkspire_platform_worker_tests ${CMAKE_CURRENT_LIST_DIR}/tests/worker_thread_test.cpp)
 target_link_libraries(larkspire_platform_worker_tests PRIVATE larkspire_platform_worker

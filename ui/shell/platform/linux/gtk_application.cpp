@@ -6,6 +6,7 @@
 #include "platform/linux/page_scheme.hpp"
 #include "platform/linux/web_features.hpp"
 #include "platform/linux/web_window.hpp"
+#include "platform/linux/window_activation.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -38,6 +39,9 @@ public:
     // Two instances run side by side: no single-instance rule.
     application_ = gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE);
     g_set_application_name(std::string(context_.product_name).c_str());
+    // A launcher's token is for the first window, and for nothing this
+    // process starts.
+    take_activation_token_from_environment();
 
     for (Plugin plugin : config_.plugins) {
       switch (plugin) {

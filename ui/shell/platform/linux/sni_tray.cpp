@@ -2,6 +2,7 @@
 
 #include "platform/linux/dbusmenu_menu.hpp"
 #include "platform/linux/glib_handles.hpp"
+#include "platform/linux/window_activation.hpp"
 
 #include <atomic>
 #include <functional>
@@ -42,6 +43,7 @@ constexpr const char* item_xml = R"(<node>
     <method name='Activate'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>
     <method name='SecondaryActivate'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>
     <method name='Scroll'><arg name='delta' type='i' direction='in'/><arg name='orientation' type='s' direction='in'/></method>
+    <method name='ProvideXdgActivationToken'><arg name='token' type='s' direction='in'/></method>
     <signal name='NewTitle'/>
     <signal name='NewIcon'/>
     <signal name='NewAttentionIcon'/>
@@ -125,7 +127,10 @@ public:
         needs_attention_(options.needs_attention), handlers_(std::move(handlers)),
         on_shown_changed_(std::move(on_shown_changed)),
         menu_(menu_path, [this](std::string_view id) {
+          // An item that brings up a window does so with the token the host
+          // gave right before the item's event.
           if (handlers_.on_menu_item) handlers_.on_menu_item(id);
+          desktop::drop_activation_token();
         }) {}
 
   ~SniTray() override {
@@ -273,14 +278,25 @@ private:
   }
 
   static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                        const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
-                        gpointer data) {
+                        const gchar* method, GVariant* parameters,
+                        GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<SniTray*>(data);
     g_dbus_method_invocation_return_value(invocation, nullptr);
+    // A host hands over the token of its click right before the call that
+    // the click makes. GDBus has checked the arguments against the
+    // interface: one string.
+    if (g_strcmp0(method, "ProvideXdgActivationToken") == 0) {
+      const gchar* token = nullptr;
+      g_variant_get(parameters, "(&s)", &token);
+      desktop::offer_activation_token(token);
+      return;
+    }
     // The host shows the exported menu itself; only a primary click acts.
     if (g_strcmp0(method, "Activate") == 0 && self->handlers_.on_activate) {
       self->handlers_.on_activate();
     }
+    // Used or not, the token went with this call and no later one.
+    desktop::drop_activation_token();
   }
 
   static GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,

@@ -1,6 +1,7 @@
 #include "platform/linux/web_window.hpp"
 
 #include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/window_activation.hpp"
 #include "platform/page_serving.hpp"
 
 #include <string_view>
@@ -161,7 +162,7 @@ std::expected<void, std::string> WebWindow::build(const WindowOptions& options) 
   g_signal_connect(window_, "destroy", G_CALLBACK(on_widget_destroyed), this);
 
   webkit_web_view_load_uri(web_view_, app_url(options.page).c_str());
-  gtk_widget_show_all(window_);
+  show_new_window(window_);
   return {};
 }
 
@@ -184,7 +185,7 @@ std::expected<void, std::string> WebWindow::unminimize() {
 
 std::expected<void, std::string> WebWindow::set_focus() {
   auto ok = alive();
-  if (ok) gtk_window_present(GTK_WINDOW(window_));
+  if (ok) present_window(GTK_WINDOW(window_));
   return ok;
 }
 

@@ -37,6 +37,15 @@ class Run(e2e_support.Run):
         p = self.keep(Process("program", [self.args.program], env=env))
         return p
 
+    def activation_host(self, display):
+        """The test host with a window of its own on a Wayland display
+        (activation_host.py), shown there."""
+        h = self.keep(Process("test-host", ["/usr/bin/python3",
+                                            os.path.join(e2e_support.HERE, "activation_host.py")],
+                              stdin=True, env=display.client_env()))
+        h.wait_stdout("ready")
+        return h
+
 # ---- the tray and notification backends, through the harness --------------
 
 def harness_status_notifier_item(run):
@@ -884,6 +893,197 @@ def program_sway_watcher(run):
     rect = window["rect"]
     sway.seat().click(rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] // 2)
     wait_for("the window to have the focus", lambda: (sway.window_of(APP_ID) or {}).get("focused"))
+    wayland_end(program)
+
+
+# ---- the focus passed on by a tray host on Wayland ---------------------------
+# sway acts on a valid activation as its configuration says: the test's sway
+# gives the window the focus (by default, "urgent", it only marks it urgent).
+# Tabbed, the window with the focus covers the others.
+
+HOST_APP_ID = "larkspire-test-host"
+ACTIVATION_SWAY = "focus_on_window_activation focus\nworkspace_layout tabbed"
+
+
+def focused(sway, app_id):
+    return bool((sway.window_of(app_id) or {}).get("focused"))
+
+
+def host_does(sway, host, command):
+    """The test host does `command` at a click of the virtual pointer in its
+    window (which has the focus, so that the compositor's token is valid)."""
+    armed = host.stdout_lines().count("armed")
+    answered = len(host_answers(host))
+    host.send(command)
+    wait_for("the host to take the command", lambda: host.stdout_lines().count("armed") > armed)
+    rect = wait_for("the host's window", lambda: sway.window_of(HOST_APP_ID))["rect"]
+    sway.seat().click(rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] // 2)
+    answer = wait_for("the host's answer", lambda: host_answers(host)[answered:])[0]
+    expect(answer == "done", f"the host: {answer}")
+
+
+def host_answers(host):
+    return [line for line in host.stdout_lines() if line == "done" or line.startswith("error: ")]
+
+
+def give_host_focus(sway):
+    sway.msg(f'[app_id="{HOST_APP_ID}"] focus')
+    wait_for("the host's window to have the focus", lambda: focused(sway, HOST_APP_ID))
+
+
+def stays_behind(sway, service):
+    """The program's window does not take the focus: once the program has
+    handled the calls before (an answer from its main thread comes after
+    them) and a moment more for the compositor."""
+    Bus().item(service)
+    end = time.monotonic() + 1.5
+    while time.monotonic() < end:
+        expect(focused(sway, HOST_APP_ID) and not focused(sway, APP_ID),
+               "the program's window took the focus")
+        time.sleep(0.1)
+
+
+def open_item(service):
+    return next(number for number, text, _enabled, _sep in Bus().menu(service)[1]
+                if text == "Open Larkspire")
+
+
+def program_sway_activation(run):
+    """On sway, the tray host's click brings the program's window to the
+    front: the host hands the token of its click to the item
+    (ProvideXdgActivationToken) and then calls Activate, or the menu's
+    "Open Larkspire"; the window covered by the host's, and then on another
+    workspace, gets the focus. A token goes with the one call after it: a
+    middle click (SecondaryActivate) uses it up, and an Activate without a
+    token asks as before, which sway refuses (GTK's own request carries the
+    serial of the window's last click, 0 for a window never clicked), so the
+    window stays behind. Closed, the window comes back new with the focus."""
+    sway = run.sway(ACTIVATION_SWAY)
+    sway.seat()
+    doubles, program, _sway = wayland_run(run, display=sway)
+    service = doubles.wait_item()
+    wait_for("the program's window in sway's tree", lambda: sway.window_of(APP_ID))
+    host = run.activation_host(sway)
+    wait_for("the host's window to have the focus", lambda: focused(sway, HOST_APP_ID))
+    expect(not focused(sway, APP_ID), "both windows have the focus")
+
+    host_does(sway, host, f"activate {service}")
+    wait_for("the program's window to have the focus", lambda: focused(sway, APP_ID))
+
+    give_host_focus(sway)
+    host_does(sway, host, f"menu {service} {open_item(service)}")
+    wait_for("the window to have the focus from the menu", lambda: focused(sway, APP_ID))
+
+    give_host_focus(sway)
+    host_does(sway, host, f"secondary {service}")
+    stays_behind(sway, service)
+    host_does(sway, host, f"plain {service}")
+    stays_behind(sway, service)
+
+    sway.msg(f'[app_id="{APP_ID}"] move container to workspace 2')
+    wait_for("the host alone on the first workspace", lambda: focused(sway, HOST_APP_ID))
+    host_does(sway, host, f"activate {service}")
+    wait_for("the window on the other workspace to have the focus",
+             lambda: focused(sway, APP_ID))
+    shown = [w["name"] for w in sway.msg("-t", "get_workspaces") if w["focused"]]
+    expect(shown == ["2"], f"focused workspaces {shown}")
+
+    sway.msg(f'[app_id="{APP_ID}"] kill')
+    wait_for("the window to close", lambda: sway.window_of(APP_ID) is None)
+    expect(program.popen.poll() is None, "the program ended with its window")
+    give_host_focus(sway)
+    host_does(sway, host, f"activate {service}")
+    wait_for("a new window", lambda: creations(program) == 2)
+    wait_for("the new window to have the focus", lambda: focused(sway, APP_ID))
+    expect(creations(program) == 2, "one new window")
+    wayland_end(program)
+
+
+def descendants(pid):
+    """The processes below pid, from /proc."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
+                    # The name, in parentheses, may hold spaces: ppid follows it.
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                pass
+    found, frontier = [], [pid]
+    while frontier:
+        below = [child for child, parent in parents.items() if parent in frontier]
+        found += below
+        frontier = below
+    return found
+
+
+def environment_of(pid):
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            entries = f.read().split(b"\0")
+    except OSError:
+        return None
+    return dict(e.decode(errors="replace").split("=", 1) for e in entries if b"=" in e)
+
+
+def command_of(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().split(b"\0")[0].decode(errors="replace")
+    except OSError:
+        return ""
+
+
+def program_sway_start_token(run):
+    """Started by a launcher with a token (XDG_ACTIVATION_TOKEN), the program
+    shows its first window with it, and passes it to nothing it starts: sway
+    has the token used up once the window is shown (the test host, presenting
+    itself with it, stays behind, while with another token of the same click
+    it comes to the front), and none of the program's processes (WebKit's)
+    inherits the token or DESKTOP_STARTUP_ID."""
+    sway = run.sway(ACTIVATION_SWAY)
+    sway.seat()
+    host = run.activation_host(sway)
+    wait_for("the host's window to have the focus", lambda: focused(sway, HOST_APP_ID))
+    tokens = []
+    for _ in range(2):
+        host_does(sway, host, "token")
+        tokens.append(next(l for l in reversed(host.stdout_lines()) if l.startswith("token "))[6:])
+    given = time.monotonic()
+
+    run.endpoint([serve(snapshot(run.args.standin))])
+    run.doubles()
+    env = sway.client_env()
+    env.update(XDG_ACTIVATION_TOKEN=tokens[0], DESKTOP_STARTUP_ID="larkspire-test-startup-id")
+    program = run.program(env=env)
+    wait_for("the program's window to have the focus", lambda: focused(sway, APP_ID))
+
+    def present(token):
+        answered = len(host_answers(host))
+        host.send("present " + token)
+        wait_for("the host's answer", lambda: host_answers(host)[answered:])
+    present(tokens[0])
+    # sway keeps a token 30 s: past that, a token left unused would be refused too.
+    waited = time.monotonic() - given
+    print(f"program_sway_start_token: the program's token tried again after {waited:.1f} s")
+    expect(waited < 25, "too slow to tell a used token from an expired one")
+    end = time.monotonic() + 1.5
+    while time.monotonic() < end:
+        expect(focused(sway, APP_ID), "the host came to the front with the program's token")
+        time.sleep(0.1)
+    present(tokens[1])
+    wait_for("the host to come to the front with a token no one used",
+             lambda: focused(sway, HOST_APP_ID))
+
+    program.wait_stderr(PREFIX + "get_status_snapshot -> ok")
+    children = descendants(program.popen.pid)
+    names = {pid: command_of(pid) for pid in children}
+    expect(any("WebKitWebProcess" in n for n in names.values()), f"no web process in {names}")
+    for pid in children:
+        env = environment_of(pid) or {}
+        for name in ("XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"):
+            expect(name not in env, f"{names[pid]} ({pid}) has {name}")
     wayland_end(program)
 
 
