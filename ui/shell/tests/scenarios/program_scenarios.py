@@ -955,19 +955,22 @@ def wait_ring(run, page, window, label):
 
 
 def screen_reader(run):
-    """Read with a screen reader over AT-SPI: contact lost and restored are announced,
-    each area's pane is named by it when the focus lands, the theme option reached by
-    an arrow key shows the focus ring, and the last finding of a long list reads."""
+    """Read with a screen reader over AT-SPI: the top bar's button is named by the
+    text it shows while a read waits and after, contact lost and restored are
+    announced, each area's pane is named by it when the focus lands, the theme option
+    reached by an arrow key shows the focus ring, and the last finding of a long list
+    reads."""
     expect(run.args.page_script, "the screen-reader scenario needs --page-script (test-hooks build)")
     standin = run.args.standin
     findings = long_findings(1500)
     expect(len(json.dumps(findings, separators=(",", ":")).encode()) < FRAME_LIMIT,
            "the findings answer does not fit in one frame")
-    serving = {"mode": "serve", "status": {
-        "snapshot": {"body": snapshot(standin, capabilities=[
-            (name, "active", None) for name in OBSERVATION + ["detection"]])},
-        "findings": {"body": findings}}}
-    endpoint = run.keep(Endpoint(standin, [serving, {"mode": "refuse"}, serving]))
+    body = snapshot(standin, capabilities=[(name, "active", None)
+                                           for name in OBSERVATION + ["detection"]])
+    serving = {"mode": "serve", "status": {"snapshot": {"body": body},
+                                           "findings": {"body": findings}}}
+    endpoint = run.keep(Endpoint(standin, [serving, silent(body), serving, {"mode": "refuse"},
+                                           serving]))
     start_accessibility_bus(run)
     reader = ScreenReader(run)
     env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
@@ -978,6 +981,16 @@ def screen_reader(run):
     page = Page(desktop)
     page.wait_pane("Overview")
     reader.read(desktop)
+
+    # Asked again after the walk, as a screen reader that kept the name would
+    # have to: it follows the text shown, and holds nothing else.
+    wait_bar_button(reader, "Check now")
+    endpoint.next()  # the page's next read waits
+    wait_for("a read under way", lambda: page.reports("status")[-1:] == [
+        {"state": "Running", "reading": True}], WINDOW_DEADLINE)
+    wait_bar_button(reader, "Reading…")
+    endpoint.next()
+    wait_bar_button(reader, "Check now")
 
     pane = lambda heard: heard["id"] == "lk-pane"  # noqa: E731
     for label in ("Protection", "Monitoring", "Settings"):
@@ -1019,6 +1032,20 @@ def screen_reader(run):
     except Failure:
         raise Failure(f"the last finding reads {read.get('text')!r}") from None
     desktop.quit()
+
+
+def wait_bar_button(reader, name):
+    """The top bar's one button named exactly that over AT-SPI."""
+    heard = {}
+
+    def named():
+        heard.update(reader.ask("button-names header", "button-names"))
+        return heard["names"] == [name]
+    try:
+        wait_for(f"the top bar's button to be named {name!r}", named, PASS_DEADLINE, interval=0.2)
+    except Failure:
+        raise Failure(f"the top bar's buttons are named {heard.get('names')}, "
+                      f"not [{name!r}]") from None
 
 
 # ---- Orca --------------------------------------------------------------------

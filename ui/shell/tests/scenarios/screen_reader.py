@@ -24,6 +24,10 @@ Commands, one a line on standard input:
       the text of the last list item (outside any other list item) under the
       element of that id, its inner elements' texts in place of their U+FFFC
       marks, read without scrolling it into view
+  button-names TAG     ->  {"event": "button-names", "found": F, "names": [N, ...]}
+      the names of the push buttons under the first element of that tag, in
+      document order, each asked of the program afresh (WebKit tells no
+      change of a name that follows its text, so a kept one may be old)
 """
 import json
 import os
@@ -118,6 +122,34 @@ def find_by_id(node, wanted):
     return None
 
 
+def find_by_tag(node, wanted):
+    if attributes_of(node).get("tag") == wanted:
+        return node
+    for child in children(node):
+        found = find_by_tag(child, wanted)
+        if found is not None:
+            return found
+    return None
+
+
+def push_buttons(node):
+    found = []
+    for child in children(node):
+        if role_of(child) == "push button":
+            found.append(child)
+        else:
+            found.extend(push_buttons(child))
+    return found
+
+
+def fresh_name(node):
+    try:
+        node.clear_cache()
+        return node.get_name()
+    except GLib.Error:
+        return None
+
+
 def last_list_item(node):
     """The last list item under node in document order, not one inside another."""
     for child in reversed(children(node)):
@@ -199,6 +231,10 @@ class Listener:
                 item = last_list_item(root) if root is not None else None
                 say("last-list-item", found=item is not None,
                     text=text_of(item) if item is not None else "")
+            elif words[:1] == ["button-names"] and len(words) == 2:
+                root = find_by_tag(self.document, words[1]) if self.document else None
+                say("button-names", found=root is not None,
+                    names=[fresh_name(b) for b in push_buttons(root)] if root is not None else [])
         return True
 
 
