@@ -22,7 +22,14 @@
     while (root.childElementCount === 0) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
-    await document.fonts.ready;
+    // A font loads once text that uses it is laid out: on a loaded machine
+    // the first layout may come after the page mounted, when fonts.ready has
+    // nothing to wait for yet.
+    while (!Array.from(document.fonts).some((font) => font.status === 'loaded')) {
+      root.getBoundingClientRect();
+      await document.fonts.ready;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
     report('page', {
       origin: location.origin,
       secure: window.isSecureContext,
