@@ -166,6 +166,9 @@ class Run:
     def dunst(self):
         return self.keep(Dunst())
 
+    def xsettings(self, settings):
+        return self.keep(XSettings(settings))
+
     def weston(self):
         return self.keep(Weston())
 
@@ -601,6 +604,50 @@ class Dunst:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Dunst"],
                                capture_output=True, text=True).stdout.split()
         return found[0] if found else None
+
+    def stop(self):
+        self.process.stop()
+
+
+class XSettings:
+    """xsettingsd, the X settings daemon of desktops without GNOME's: it serves
+    its file's settings to the display's programs and takes a changed file on
+    SIGHUP. Settings go by their XSETTINGS names ("Gtk/EnableAnimations"),
+    with integer or text values."""
+
+    def __init__(self, settings):
+        self.path = os.path.join(RUN_DIR, "xsettingsd.conf")
+        self.settings = {}
+        self._write(dict(settings))
+        self.process = Process("xsettingsd", ["xsettingsd", "-c", self.path])
+        wait_for("the X settings manager", lambda: selection_owner("_XSETTINGS_S0"))
+        self._wait_served()
+
+    def set(self, name, value):
+        """Changes one setting; returns once the daemon serves the new value."""
+        self._write(dict(self.settings, **{name: value}))
+        self.process.popen.send_signal(signal.SIGHUP)
+        self._wait_served()
+
+    def served(self):
+        """What the display's settings manager holds now (dump_xsettings)."""
+        out = subprocess.run(["dump_xsettings"], capture_output=True, text=True).stdout
+        return dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+
+    def _write(self, settings):
+        self.settings = settings
+        with open(self.path, "w", encoding="utf-8") as f:
+            for name, value in settings.items():
+                f.write(f"{name} {self._text(value)}\n")
+
+    @staticmethod
+    def _text(value):
+        return f'"{value}"' if isinstance(value, str) else str(int(value))
+
+    def _wait_served(self):
+        wanted = {name: self._text(value) for name, value in self.settings.items()}
+        wait_for(f"the X settings {wanted}",
+                 lambda: all(self.served().get(k) == v for k, v in wanted.items()))
 
     def stop(self):
         self.process.stop()
