@@ -641,11 +641,11 @@ def motion_stopped(report):
             and report["reducedMotion"])
 
 
-def motion_running(reading):
-    """The marks in view breathing at the focused rate, the reading animations
-    running exactly while a read waits, and the page told that motion is fine."""
+def motion_running(reading, rate=FOCUSED_RATE):
+    """The marks in view breathing at that rate, the reading animations running
+    exactly while a read waits, and the page told that motion is fine."""
     def fits(report):
-        return (report["active"] > 0 and list(report["inView"]) == [FOCUSED_RATE]
+        return (report["active"] > 0 and list(report["inView"]) == [rate]
                 and bool(set(report["others"]) & READING) == reading
                 and not report["reducedMotion"])
     return fits
@@ -660,7 +660,10 @@ def reduced_motion_live(run):
     expect(run.args.page_script, "the reduced-motion scenario needs --page-script "
                                  "(test-hooks build)")
     settings = run.xsettings({ANIMATIONS: 1})
-    endpoint = run.keep(Endpoint(run.args.standin, [{"mode": "serve"}, silent(), {"mode": "serve"}]))
+    # A snapshot that stays running (the demo's own turns degraded after a
+    # minute), then a read that waits.
+    body = snapshot(run.args.standin)
+    endpoint = run.keep(Endpoint(run.args.standin, [serve(body), silent(body), serve(body)]))
     env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
     doubles = run.doubles()
     desktop = Desktop(run, doubles, env=env)
@@ -706,6 +709,31 @@ def reduced_motion_live(run):
            f"marks breathed in a program started with animations off: {page.reports('breathing')}")
     settings.set(ANIMATIONS, 1)
     page.wait_motion("breathing", motion_running(reading=False))
+    desktop.quit()
+
+
+def reduced_motion_gnome(run):
+    """GNOME's animation switch (org.gnome.desktop.interface enable-animations, which GTK
+    reads from GSettings on Wayland) turned while the program runs on weston's headless
+    display: off, the breathing marks stop; on again, they breathe. With no seat there,
+    the window has no focus: the marks breathe at the unfocused rate."""
+    expect(run.args.page_script, "the reduced-motion scenario needs --page-script "
+                                 "(test-hooks build)")
+    gnome = run.gsettings()
+    weston = run.weston()
+    run.keep(Endpoint(run.args.standin, [serve(snapshot(run.args.standin))]))
+    env = dict(weston.client_env(), LARKSPIRE_TEST_SCRIPT=run.args.page_script, **gnome.env)
+    desktop = Desktop(run, run.doubles(), env=env)
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    page.wait_motion("breathing", motion_running(reading=False, rate=UNFOCUSED_RATE))
+    still = ("still", motion_stopped)
+    breathing = ("breathing", motion_running(reading=False, rate=UNFOCUSED_RATE))
+    for enabled, (what, fits) in (("false", still), ("true", breathing), ("false", still)):
+        gnome.set("org.gnome.desktop.interface", "enable-animations", enabled)
+        page.wait_motion(what, fits)
+    expect(page.reports("pane") == ["Overview"],
+           f"the page did not stay where it was: it named {page.reports('pane')}")
     desktop.quit()
 
 
@@ -1080,7 +1108,7 @@ SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capa
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
                                          page_areas, screen_reader, orca, breathing_rate,
-                                         reduced_motion_live, installed)}
+                                         reduced_motion_live, reduced_motion_gnome, installed)}
 
 
 def main():

@@ -169,6 +169,9 @@ class Run:
     def xsettings(self, settings):
         return self.keep(XSettings(settings))
 
+    def gsettings(self):
+        return self.keep(GSettings())
+
     def weston(self):
         return self.keep(Weston())
 
@@ -648,6 +651,33 @@ class XSettings:
         wanted = {name: self._text(value) for name, value in self.settings.items()}
         wait_for(f"the X settings {wanted}",
                  lambda: all(self.served().get(k) == v for k, v in wanted.items()))
+
+    def stop(self):
+        self.process.stop()
+
+
+class GSettings:
+    """GNOME's settings store as a session has it: dconf's service on the run's
+    bus, keeping its database under the run's XDG_CONFIG_HOME. A program reads
+    it with `env` added to its environment."""
+
+    NAME = "ca.desrt.dconf"
+    env = {"GSETTINGS_BACKEND": "dconf"}
+
+    def __init__(self):
+        self.process = Process("dconf-service", ["/usr/libexec/dconf-service"])
+        wait_for("dconf on the bus", lambda: bus_name_owned(self.NAME))
+
+    def _gsettings(self, *args):
+        return subprocess.run(["gsettings", *args], env=dict(os.environ, **self.env),
+                              capture_output=True, text=True, timeout=30)
+
+    def set(self, schema, key, value):
+        """Writes one key (value in GVariant text); returns once it reads back."""
+        done = self._gsettings("set", schema, key, value)
+        expect(done.returncode == 0, f"gsettings set {schema} {key} {value}: {done.stderr}")
+        wait_for(f"{schema} {key} to read {value}",
+                 lambda: self._gsettings("get", schema, key).stdout.strip() == value)
 
     def stop(self):
         self.process.stop()
