@@ -57,6 +57,7 @@ add_library(larkspire_platform_desktop STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/page_scheme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/reduced_motion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/stack_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/wayland_view_surface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
@@ -91,3 +92,14 @@ add_test(NAME platform_web_features
 # Without the accessibility bridge: it keeps D-Bus buffers to the end of the
 # process, which the leak sanitizer's build reports as leaks.
 set_tests_properties(platform_web_features PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
+
+# The rebuild that follows the desktop's animation switch, on GTK's real
+# settings (again in an X server of its own).
+add_executable(larkspire_platform_reduced_motion_tests
+  ${CMAKE_CURRENT_LIST_DIR}/linux/reduced_motion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/reduced_motion_test.cpp)
+target_link_libraries(larkspire_platform_reduced_motion_tests PRIVATE larkspire_shell_includes
+                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
+add_test(NAME platform_reduced_motion
+         COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_reduced_motion_tests>)
+set_tests_properties(platform_reduced_motion PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)

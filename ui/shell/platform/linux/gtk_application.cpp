@@ -4,6 +4,7 @@
 #include "platform/linux/gtk_picker.hpp"
 #include "platform/linux/page_internals.hpp"
 #include "platform/linux/page_scheme.hpp"
+#include "platform/linux/reduced_motion.hpp"
 #include "platform/linux/web_features.hpp"
 #include "platform/linux/web_window.hpp"
 #include "platform/linux/window_activation.hpp"
@@ -196,6 +197,10 @@ private:
   static void on_startup(GApplication*, gpointer data) {
     auto* app = static_cast<DesktopApp*>(data);
     gdk_set_program_class(std::string(app->context_.identifier).c_str());
+    // The desktop's settings exist once GTK has its display.
+    if (GtkSettings* desktop = gtk_settings_get_default(); desktop != nullptr) {
+      app->reduced_motion_ = std::make_unique<ReducedMotionFollower>(desktop, app->settings_);
+    }
   }
 
   static void on_activate(GApplication* application, gpointer data) {
@@ -231,6 +236,8 @@ private:
   GtkApplication* application_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
   WebKitSettings* settings_ = nullptr;
+  // The pages follow the desktop's animation switch while the program runs.
+  std::unique_ptr<ReducedMotionFollower> reduced_motion_;
   std::unique_ptr<GtkPicker> picker_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
   RunEventCallback on_run_event_;

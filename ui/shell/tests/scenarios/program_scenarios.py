@@ -723,6 +723,113 @@ def sway_window(run):
     others = [line for line in desktop.process.stderr_lines() if "-CRITICAL" in line]
     expect(others == [], f"{others}")
 
+# The desktop's animation switch as GTK 3 reads it from the X settings
+# manager (gtk-enable-animations); off, the page is told to reduce motion.
+ANIMATIONS = "Gtk/EnableAnimations"
+
+
+def motion_stopped(report):
+    """Active marks on the page, none breathing and no other animation running,
+    with the page told to reduce motion."""
+    return (report["active"] > 0 and report["marks"] == 0 and not report["others"]
+            and report["reducedMotion"])
+
+
+def motion_running(reading, rate=FOCUSED_RATE):
+    """The marks in view breathing at that rate, the reading animations running
+    exactly while a read waits, and the page told that motion is fine."""
+    def fits(report):
+        return (report["active"] > 0 and list(report["inView"]) == [rate]
+                and bool(set(report["others"]) & READING) == reading
+                and not report["reducedMotion"])
+    return fits
+
+
+def reduced_motion_live(run):
+    """The desktop's animation switch, turned by its X settings daemon while the program
+    runs, is followed at once: turned off, the breathing marks stop and so do the reading
+    animations of a read that waits; turned on again, both run again; no restart, and the
+    page stays on the area it showed. A start with animations off shows the marks still
+    from the first."""
+    expect(run.args.page_script, "the reduced-motion scenario needs --page-script "
+                                 "(test-hooks build)")
+    settings = run.xsettings({ANIMATIONS: 1})
+    # A snapshot that stays running (the demo's own turns degraded after a
+    # minute), then a read that waits.
+    body = snapshot(run.args.standin)
+    endpoint = run.keep(Endpoint(run.args.standin, [serve(body), silent(body), serve(body)]))
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    doubles = run.doubles()
+    desktop = Desktop(run, doubles, env=env)
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    focus_window(window)
+    page.wait_motion("breathing", motion_running(reading=False))
+    # Away from the first area, which a reload would bring back.
+    page.choose(window, "Monitoring")
+    page.wait_pane("Monitoring")
+    page.wait_motion("breathing", motion_running(reading=False))
+
+    settings.set(ANIMATIONS, 0)
+    page.wait_motion("still", motion_stopped)
+    endpoint.next()
+    wait_for("the page's read to wait", lambda: endpoint.held_snapshot_reads() >= 1, PASS_DEADLINE)
+    wait_for("the page to show its read", lambda: [
+        s for s in page.reports("status")[-1:] if s["reading"]], PASS_DEADLINE)
+    page.wait_motion("still while a read waits", motion_stopped)
+
+    settings.set(ANIMATIONS, 1)
+    page.wait_motion("breathing and reading", motion_running(reading=True))
+    settings.set(ANIMATIONS, 0)
+    page.wait_motion("still while a read waits", motion_stopped)
+    settings.set(ANIMATIONS, 1)
+    page.wait_motion("breathing and reading", motion_running(reading=True))
+    endpoint.next()
+    page.wait_motion("breathing once the read has answered", motion_running(reading=False))
+    expect(page.reports("pane") == ["Overview", "Monitoring"],
+           f"the page did not stay where it was: it named {page.reports('pane')}")
+    desktop.quit()
+
+    # Started with animations off: still from the start, moving once they are on.
+    settings.set(ANIMATIONS, 0)
+    desktop = Desktop(run, doubles, env=env, instance=1)
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    focus_window(window)
+    page.wait_motion("still from the start", motion_stopped)
+    expect(not [r for r in page.reports("breathing") if r["marks"]],
+           f"marks breathed in a program started with animations off: {page.reports('breathing')}")
+    settings.set(ANIMATIONS, 1)
+    page.wait_motion("breathing", motion_running(reading=False))
+    desktop.quit()
+
+
+def reduced_motion_gnome(run):
+    """GNOME's animation switch (org.gnome.desktop.interface enable-animations, which GTK
+    reads from GSettings on Wayland) turned while the program runs on weston's headless
+    display: off, the breathing marks stop; on again, they breathe. With no seat there,
+    the window has no focus: the marks breathe at the unfocused rate."""
+    expect(run.args.page_script, "the reduced-motion scenario needs --page-script "
+                                 "(test-hooks build)")
+    gnome = run.gsettings()
+    weston = run.weston()
+    run.keep(Endpoint(run.args.standin, [serve(snapshot(run.args.standin))]))
+    env = dict(weston.client_env(), LARKSPIRE_TEST_SCRIPT=run.args.page_script, **gnome.env)
+    desktop = Desktop(run, run.doubles(), env=env)
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    page.wait_motion("breathing", motion_running(reading=False, rate=UNFOCUSED_RATE))
+    still = ("still", motion_stopped)
+    breathing = ("breathing", motion_running(reading=False, rate=UNFOCUSED_RATE))
+    for enabled, (what, fits) in (("false", still), ("true", breathing), ("false", still)):
+        gnome.set("org.gnome.desktop.interface", "enable-animations", enabled)
+        page.wait_motion(what, fits)
+    expect(page.reports("pane") == ["Overview"],
+           f"the page did not stay where it was: it named {page.reports('pane')}")
+    desktop.quit()
+
 
 def installed(run):
     """The installed program: it reads the endpoint, its window's class is the installed
@@ -816,6 +923,15 @@ class Page:
         except Failure:
             raise Failure(f"breathing {self.reports('breathing')[-1:]}, wanted {pane} at {rate}, "
                           f"focused {focused}") from None
+
+    def wait_motion(self, what, fits):
+        """The page's last report of its animations fits."""
+        try:
+            return wait_for(f"the page's animations: {what}", lambda: [
+                r for r in self.reports("breathing")[-1:] if fits(r)], PASS_DEADLINE)[0]
+        except Failure:
+            raise Failure(f"the page's animations are not {what}: last report "
+                          f"{self.reports('breathing')[-1:]}") from None
 
     def choose(self, window, label):
         """A click on the navigation item of that label, in the real window."""
@@ -1113,7 +1229,8 @@ SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capa
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
                                          page_areas, screen_reader, orca, breathing_rate,
-                                         sway_window, installed)}
+                                         sway_window, reduced_motion_live, reduced_motion_gnome,
+                                         installed)}
 
 
 def main():

@@ -1,10 +1,11 @@
-// Page script of the area, screen-reader, Orca, silent-endpoint and breathing
-// scenarios (test-hooks build only): reports where the navigation's items and
-// the theme options are drawn, which area the pane names, how many findings
-// the list holds, the Overview's service state with whether a read is under
-// way, and how many marks breathe at which rates, as console lines starting
-// "lk-scenario ". It only reads the page; the clicks, keys and focus changes
-// come from outside, through the real window.
+// Page script of the area, screen-reader, Orca, silent-endpoint, breathing
+// and reduced-motion scenarios (test-hooks build only): reports where the
+// navigation's items and the theme options are drawn, which area the pane
+// names, how many findings the list holds, the Overview's service state with
+// whether a read is under way, and how many marks breathe at which rates (and
+// whether the page's script is told to reduce motion), as console lines
+// starting "lk-scenario ". It only reads the page; the clicks, keys, focus
+// changes and desktop settings come from outside, through the real window.
 (function () {
   'use strict';
   if (location.origin !== 'larkspire://app') return;
@@ -81,9 +82,11 @@
   };
   // How many breathing marks in view (inside the pane's box) and out of it
   // have which rate as the engine gives it ("none" where it gives an
-  // animation no rate); the names of any other animations running, the pane
-  // and whether the page has the focus.
+  // animation no rate); the names of any other animations running, the pane,
+  // whether the page has the focus, how many marks are active (breathing or
+  // not) and whether the page's script is told the user prefers reduced motion.
   let lastBreathing = '';
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
   const breathing = () => {
     const all = document.getAnimations();
     const animations = all.filter((a) => a.animationName === 'lk-status-breathe');
@@ -106,6 +109,8 @@
       outOfView: rates.out,
       others: Array.from(others).sort(),
       focused: document.hasFocus(),
+      active: document.querySelectorAll('.lk-status[data-status="active"] .lk-status__mark').length,
+      reducedMotion: reducedMotion.matches,
     });
     if (report !== lastBreathing) {
       lastBreathing = report;
@@ -115,6 +120,8 @@
   // After the page's own listeners for the same events have run.
   const breathingLater = () => setTimeout(breathing, 0);
   document.addEventListener('animationstart', breathingLater);
+  document.addEventListener('animationcancel', breathingLater);
+  reducedMotion.addEventListener('change', breathingLater);
   window.addEventListener('focus', breathingLater);
   window.addEventListener('blur', breathingLater);
   // A scroll moves marks into view and out of it; the page rates them once

@@ -166,6 +166,12 @@ class Run:
     def dunst(self):
         return self.keep(Dunst())
 
+    def xsettings(self, settings):
+        return self.keep(XSettings(settings))
+
+    def gsettings(self):
+        return self.keep(GSettings())
+
     def weston(self):
         return self.keep(Weston())
 
@@ -601,6 +607,77 @@ class Dunst:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Dunst"],
                                capture_output=True, text=True).stdout.split()
         return found[0] if found else None
+
+    def stop(self):
+        self.process.stop()
+
+
+class XSettings:
+    """xsettingsd, the X settings daemon of desktops without GNOME's: it serves
+    its file's settings to the display's programs and takes a changed file on
+    SIGHUP. Settings go by their XSETTINGS names ("Gtk/EnableAnimations"),
+    with integer or text values."""
+
+    def __init__(self, settings):
+        self.path = os.path.join(RUN_DIR, "xsettingsd.conf")
+        self.settings = {}
+        self._write(dict(settings))
+        self.process = Process("xsettingsd", ["xsettingsd", "-c", self.path])
+        wait_for("the X settings manager", lambda: selection_owner("_XSETTINGS_S0"))
+        self._wait_served()
+
+    def set(self, name, value):
+        """Changes one setting; returns once the daemon serves the new value."""
+        self._write(dict(self.settings, **{name: value}))
+        self.process.popen.send_signal(signal.SIGHUP)
+        self._wait_served()
+
+    def served(self):
+        """What the display's settings manager holds now (dump_xsettings)."""
+        out = subprocess.run(["dump_xsettings"], capture_output=True, text=True).stdout
+        return dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+
+    def _write(self, settings):
+        self.settings = settings
+        with open(self.path, "w", encoding="utf-8") as f:
+            for name, value in settings.items():
+                f.write(f"{name} {self._text(value)}\n")
+
+    @staticmethod
+    def _text(value):
+        return f'"{value}"' if isinstance(value, str) else str(int(value))
+
+    def _wait_served(self):
+        wanted = {name: self._text(value) for name, value in self.settings.items()}
+        wait_for(f"the X settings {wanted}",
+                 lambda: all(self.served().get(k) == v for k, v in wanted.items()))
+
+    def stop(self):
+        self.process.stop()
+
+
+class GSettings:
+    """GNOME's settings store as a session has it: dconf's service on the run's
+    bus, keeping its database under the run's XDG_CONFIG_HOME. A program reads
+    it with `env` added to its environment."""
+
+    NAME = "ca.desrt.dconf"
+    env = {"GSETTINGS_BACKEND": "dconf"}
+
+    def __init__(self):
+        self.process = Process("dconf-service", ["/usr/libexec/dconf-service"])
+        wait_for("dconf on the bus", lambda: bus_name_owned(self.NAME))
+
+    def _gsettings(self, *args):
+        return subprocess.run(["gsettings", *args], env=dict(os.environ, **self.env),
+                              capture_output=True, text=True, timeout=30)
+
+    def set(self, schema, key, value):
+        """Writes one key (value in GVariant text); returns once it reads back."""
+        done = self._gsettings("set", schema, key, value)
+        expect(done.returncode == 0, f"gsettings set {schema} {key} {value}: {done.stderr}")
+        wait_for(f"{schema} {key} to read {value}",
+                 lambda: self._gsettings("get", schema, key).stdout.strip() == value)
 
     def stop(self):
         self.process.stop()
