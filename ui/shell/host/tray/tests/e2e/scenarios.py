@@ -964,7 +964,9 @@ def gnome_run(run, phases):
     endpoint = run.endpoint(phases)
     gnome = run.gnome_shell(path=[os.path.dirname(os.path.abspath(run.args.program))])
     program = run.program(env=gnome.client_env())
-    program.wait_stderr(PREFIX + "get_status_snapshot -> ok")
+    # The page asks again a second after it has taken an answer: by its
+    # second read it has drawn the first, and a screenshot shows it.
+    wait_for("the page's second read", lambda: count(program, "get_status_snapshot -> ok") >= 2)
     program.wait_stderr(PREFIX + "tray Observing")
     def focused():
         window = gnome.window_of(APP_ID)
