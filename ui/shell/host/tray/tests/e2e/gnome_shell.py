@@ -124,7 +124,7 @@ class SystemBus:
 
 class NotificationMonitor:
     """Every Notify call on the session bus, and its answer, as a D-Bus monitor
-    sees them (the run's bus lets root monitor it). Each call is a dict of its
+    sees them (the bus lets its own user monitor it). Each call is a dict of its
     sender, destination and arguments; "answer" is ("id", N) once answered,
     ("error", NAME) if refused."""
 
