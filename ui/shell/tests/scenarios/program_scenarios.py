@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import time
+import types
 from importlib.machinery import SourceFileLoader
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -830,6 +831,24 @@ def reduced_motion_gnome(run):
            f"the page did not stay where it was: it named {page.reports('pane')}")
     desktop.quit()
 
+def gnome_shell_focus(run):
+    """On GNOME Shell's Wayland session the program's new window has the keyboard
+    focus with nothing clicked or typed (the shell focuses a new window once its
+    start-up overview is left), and the page sees it: the marks of the Overview
+    breathe at the focused rate."""
+    expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
+    run.keep(Endpoint(run.args.standin, [{"mode": "serve"}]))
+    gnome = run.gnome_shell()
+    env = dict(gnome.client_env(), LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    program = run.keep(Process("program", [run.args.program], env=env))
+    page = Page(types.SimpleNamespace(process=program))
+    page.wait_pane("Overview")
+    page.wait_breathing("Overview", FOCUSED_RATE, True)
+    window = gnome.window_of(APP_ID)
+    expect(window and window["has-focus"], f"the shell's window {window}")
+    program.popen.send_signal(signal.SIGTERM)
+    expect(program.wait_exit(timeout=WINDOW_DEADLINE) == 0, "exit code")
+
 
 def installed(run):
     """The installed program: it reads the endpoint, its window's class is the installed
@@ -1230,7 +1249,7 @@ SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capa
                                          silent_then_answering, close_to_tray, two_instances,
                                          page_areas, screen_reader, orca, breathing_rate,
                                          sway_window, reduced_motion_live, reduced_motion_gnome,
-                                         installed)}
+                                         gnome_shell_focus, installed)}
 
 
 def main():

@@ -178,6 +178,12 @@ class Run:
     def sway(self, config=""):
         return self.keep(Sway(config))
 
+    def gnome_shell(self, path=()):
+        """GNOME Shell headless on Wayland, with its system bus, settings store
+        and notification service (gnome_shell.py); `path` goes on its PATH."""
+        from gnome_shell import GnomeShell
+        return self.keep(GnomeShell(path))
+
     def artifact(self, name):
         """Where a run's screenshot of that name goes (kept after the run)."""
         folder = getattr(self.args, "artifacts", None) or os.path.join(RUN_DIR, "artifacts")
