@@ -33,7 +33,9 @@ run, every run in a fresh private session (display, bus, HOME):
 
 - Wayland: the idle CPU of that unchanged snapshot on Overview, by process
   (host, web, network), on sway's headless backend (wlroots, software
-  rendering) with the window focused beside the same on Xvfb, and on
+  rendering) and on GNOME Shell's headless Wayland session (which maximises
+  the window to 1280 x 768) with the window focused beside the same on
+  Xvfb, and on
   weston's headless backend beside Xvfb with the window in view and
   unfocused (weston's headless backend has no seat, so no window there has
   the focus); each with reduced motion too, every display taking turns, and
@@ -363,10 +365,12 @@ def minimal_page_idle_cpu_by_process(args, focused, reduced_motion, display):
 # The displays of the Wayland figures, each with the X11 figure it is held
 # against: focused where a window can have the focus, and in view without it
 # on weston, whose headless backend has no seat.
-WAYLAND_KINDS = (("xvfb", True), ("sway", True), ("xvfb", False), ("weston", False))
-# The minimal window with the page, on the display where GTK pays most.
-MINIMAL_KINDS = (("xvfb", True), ("sway", True))
+WAYLAND_KINDS = (("xvfb", True), ("sway", True), ("gnome", True), ("xvfb", False),
+                 ("weston", False))
+# The minimal window with the page where the window can have the focus.
+MINIMAL_KINDS = (("xvfb", True), ("sway", True), ("gnome", True))
 WAYLAND_TARGETS = {"sway": "total at most 1.3 times X11's, host at most 2 times",
+                   "gnome": "total at most 1.3 times X11's",
                    "weston": "total at most 1.3 times X11's"}
 PROCESS_NAMES = {"host": "host", "WebKitWebProces": "web", "WebKitNetworkPr": "network"}
 

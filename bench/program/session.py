@@ -1,6 +1,6 @@
 """A private desktop session for the program's benchmarks and soak: its own
 display (an X display, or a Wayland compositor's: weston's or sway's headless
-backend), session bus (no service directories), HOME, XDG folders and pipe
+backend, or GNOME Shell's), session bus (no service directories), HOME, XDG folders and pipe
 folder, the tray host and notification doubles, and the end of every process
 started in it, also those that outlived their parents."""
 import os
@@ -71,19 +71,29 @@ def descriptors(pid):
 
 
 APP_ID = "com.larkspire.desktop"
-DISPLAYS = ("xvfb", "weston", "sway")
+DISPLAYS = ("xvfb", "weston", "sway", "gnome")
 
 
 class Session:
-    """display: "xvfb" (the default), "weston" or "sway"."""
+    """display: "xvfb" (the default), "weston", "sway" or "gnome" (GNOME
+    Shell headless on Wayland)."""
 
     def __init__(self, reduced_motion=False, display="xvfb"):
         self.reduced_motion = reduced_motion
         self.display = display
 
     def __enter__(self):
-        self.top = tempfile.mkdtemp(prefix="larkspire-bench-")
         self.started = []
+        self.xvfb = self.compositor = self.bus = self.doubles = self.top = None
+        self.saved_environ = dict(os.environ)
+        try:
+            return self._enter()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _enter(self):
+        self.top = tempfile.mkdtemp(prefix="larkspire-bench-")
         env = private_env(self.top, GTK_A11Y="none")
         self.pipes = env["LARKSPIRE_PIPE_DIR"]
         if self.reduced_motion:
@@ -99,8 +109,6 @@ class Session:
                       "w") as f:
                 f.write("[org/gnome/desktop/interface]\nenable-animations=false\n")
         env["GSETTINGS_BACKEND"] = "keyfile"
-        self.xvfb = None
-        self.compositor = None
         if self.display == "xvfb":
             self.xvfb, env["DISPLAY"] = start_xvfb()
         self.bus = subprocess.Popen(
@@ -110,19 +118,21 @@ class Session:
         env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
         self.env = env
         # The doubles (and our own D-Bus calls) find the bus through os.environ.
-        self.saved_environ = dict(os.environ)
         os.environ.clear()
         os.environ.update(env)
         if self.display != "xvfb":
             import e2e_support
-            self.compositor = {"weston": e2e_support.Weston,
-                               "sway": e2e_support.Sway}[self.display]()
+            import gnome_shell
+            self.compositor = {"weston": e2e_support.Weston, "sway": e2e_support.Sway,
+                               "gnome": gnome_shell.GnomeShell}[self.display]()
             if self.display == "sway":
                 # A keyboard on the seat, so that a window can have the focus.
                 self.compositor.seat()
             self.env = env = self.compositor.client_env()
         from e2e_support import Doubles
-        self.doubles = Doubles(os.path.join(self.top, "doubles.jsonl"))
+        # GNOME Shell serves the notifications itself.
+        flags = ["--no-notifications"] if self.display == "gnome" else []
+        self.doubles = Doubles(os.path.join(self.top, "doubles.jsonl"), *flags)
         return self
 
     def start(self, argv, env=None, **kwargs):
@@ -155,6 +165,13 @@ class Session:
         end = time.monotonic() + timeout
         if self.display == "weston":
             return None
+        if self.display == "gnome":
+            while time.monotonic() < end:
+                found = self.compositor.window_of(app_id)
+                if found:
+                    return dict(found, app_id=app_id)
+                time.sleep(0.1)
+            raise RuntimeError(f"no window {app_id!r} on GNOME Shell")
         if self.display == "sway":
             while time.monotonic() < end:
                 found = self.compositor.window_of(app_id)
@@ -181,6 +198,14 @@ class Session:
                     raise RuntimeError("the window did not get the focus on sway")
                 time.sleep(0.05)
             return
+        if self.display == "gnome":
+            # The shell gives a new window the focus itself.
+            end = time.monotonic() + 30
+            while not (self.compositor.window_of(window["app_id"]) or {}).get("has-focus"):
+                if time.monotonic() > end:
+                    raise RuntimeError("the window did not get the focus on GNOME Shell")
+                time.sleep(0.1)
+            return
         if self.display != "xvfb":
             raise RuntimeError(f"no window gets the focus on {self.display}")
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env,
@@ -195,7 +220,8 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-        self.doubles.stop()
+        if self.doubles is not None:
+            self.doubles.stop()
         if self.compositor is not None:
             self.compositor.stop()
         for process in (self.bus, self.xvfb):
@@ -205,5 +231,6 @@ class Session:
         end_every_child()
         os.environ.clear()
         os.environ.update(self.saved_environ)
-        shutil.rmtree(self.top, ignore_errors=True)
+        if self.top is not None:
+            shutil.rmtree(self.top, ignore_errors=True)
         return False
