@@ -39,6 +39,7 @@ add_library(larkspire_platform_desktop STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/page_scheme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/portal_color_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/stack_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_window.cpp
@@ -62,3 +63,12 @@ add_test(NAME platform_web_features
 # Without the accessibility bridge: it keeps D-Bus buffers to the end of the
 # process, which the leak sanitizer's build reports as leaks.
 set_tests_properties(platform_web_features PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
+
+# The settings portal's answers and signals read into a colour scheme: GLib
+# values only, no bus and no display.
+add_executable(larkspire_platform_portal_tests
+  ${CMAKE_CURRENT_LIST_DIR}/linux/portal_color_scheme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/portal_color_scheme_test.cpp)
+target_link_libraries(larkspire_platform_portal_tests PRIVATE larkspire_shell_includes
+                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
+gtest_discover_tests(larkspire_platform_portal_tests PROPERTIES LABELS unit)
