@@ -35,6 +35,7 @@ add_custom_command(
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/linux/page_internals.js ${LARKSPIRE_EMBED_TEXT}
   COMMENT "Embedding the page-side call script")
 add_library(larkspire_platform_desktop STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/linux/dark_style.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/fatal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
@@ -72,3 +73,14 @@ add_executable(larkspire_platform_portal_tests
 target_link_libraries(larkspire_platform_portal_tests PRIVATE larkspire_shell_includes
                       PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
 gtest_discover_tests(larkspire_platform_portal_tests PROPERTIES LABELS unit)
+
+# The dark style in GTK's settings of real displays, each opened on an X
+# server of the test's own.
+add_executable(larkspire_platform_dark_style_tests
+  ${CMAKE_CURRENT_LIST_DIR}/linux/dark_style.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/dark_style_test.cpp)
+target_link_libraries(larkspire_platform_dark_style_tests PRIVATE larkspire_shell_includes
+                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest)
+add_test(NAME platform_dark_style
+         COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_dark_style_tests>)
+set_tests_properties(platform_dark_style PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
