@@ -41,6 +41,7 @@ add_library(larkspire_platform_desktop STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/page_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/portal_color_scheme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/settings_portal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/stack_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_window.cpp
