@@ -53,11 +53,14 @@ add_custom_command(
   COMMENT "Embedding the page-side call script")
 add_library(larkspire_platform_desktop STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/buffer_ring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/dark_style.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/fatal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/page_scheme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/portal_color_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/reduced_motion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/settings_portal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/stack_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/wayland_view_surface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
@@ -103,3 +106,23 @@ target_link_libraries(larkspire_platform_reduced_motion_tests PRIVATE larkspire_
 add_test(NAME platform_reduced_motion
          COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_reduced_motion_tests>)
 set_tests_properties(platform_reduced_motion PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
+
+# The settings portal's answers and signals read into a colour scheme: GLib
+# values only, no bus and no display.
+add_executable(larkspire_platform_portal_tests
+  ${CMAKE_CURRENT_LIST_DIR}/linux/portal_color_scheme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/portal_color_scheme_test.cpp)
+target_link_libraries(larkspire_platform_portal_tests PRIVATE larkspire_shell_includes
+                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
+gtest_discover_tests(larkspire_platform_portal_tests PROPERTIES LABELS unit)
+
+# The dark style in GTK's settings of real displays, each opened on an X
+# server of the test's own.
+add_executable(larkspire_platform_dark_style_tests
+  ${CMAKE_CURRENT_LIST_DIR}/linux/dark_style.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/dark_style_test.cpp)
+target_link_libraries(larkspire_platform_dark_style_tests PRIVATE larkspire_shell_includes
+                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest)
+add_test(NAME platform_dark_style
+         COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_dark_style_tests>)
+set_tests_properties(platform_dark_style PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)

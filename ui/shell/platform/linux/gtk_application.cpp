@@ -1,10 +1,12 @@
 // The desktop application on GTK 3 and WebKitGTK 4.1.
 #include "platform/app_builder.hpp"
 #include "platform/fatal.hpp"
+#include "platform/linux/dark_style.hpp"
 #include "platform/linux/gtk_picker.hpp"
 #include "platform/linux/page_internals.hpp"
 #include "platform/linux/page_scheme.hpp"
 #include "platform/linux/reduced_motion.hpp"
+#include "platform/linux/settings_portal.hpp"
 #include "platform/linux/web_features.hpp"
 #include "platform/linux/web_window.hpp"
 #include "platform/linux/window_activation.hpp"
@@ -17,11 +19,17 @@
 #include <gtk/gtk.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <webkit2/webkit2.h>
 
 namespace larkspire::platform::desktop {
 namespace {
+
+// A running portal answers within a few milliseconds; one that the bus has
+// to start first may take longer, and the window does not wait for it.
+constexpr guint portal_wait_ms = 250;
 
 class DesktopApp final : public Application, public std::enable_shared_from_this<DesktopApp> {
 public:
@@ -218,12 +226,40 @@ private:
       gtk_window_set_default_icon(icon);
       g_object_unref(icon);
     }
-    if (app->config_.setup) {
-      auto done = app->config_.setup(app->shared_from_this());
+    app->follow_desktop_style();
+  }
+
+  // The window is built once the settings portal has said whether the
+  // desktop asks for its dark style, so that the page and the window are not
+  // drawn light first; a portal slower than portal_wait_ms is not waited
+  // for, and its answer applies when it comes.
+  void follow_desktop_style() {
+    if (GtkSettings* settings = gtk_settings_get_default()) dark_style_.emplace(settings);
+    portal_ = SettingsPortal::start(
+        [this](ColorScheme scheme) {
+          if (dark_style_) dark_style_->follow(scheme);
+        },
+        [this] { set_up(); });
+    if (!set_up_) portal_wait_ = g_timeout_add(portal_wait_ms, &DesktopApp::on_portal_wait, this);
+  }
+
+  static gboolean on_portal_wait(gpointer data) {
+    auto* app = static_cast<DesktopApp*>(data);
+    app->portal_wait_ = 0;
+    app->set_up();
+    return G_SOURCE_REMOVE;
+  }
+
+  void set_up() {
+    if (std::exchange(set_up_, true)) return;
+    if (portal_wait_ != 0) g_source_remove(std::exchange(portal_wait_, 0));
+    if (ended_) return; // asked to end while the portal was awaited
+    if (config_.setup) {
+      auto done = config_.setup(shared_from_this());
       if (!done) fatal("Failed to setup app: " + done.error());
     }
     RunEvent ready(RunEvent::Kind::ready, std::nullopt);
-    app->emit(ready);
+    emit(ready);
   }
 
   static void on_window_removed(GtkApplication* application, GtkWindow*, gpointer data) {
@@ -244,6 +280,10 @@ private:
   std::atomic<bool> ended_ = false;
   std::optional<int> exit_code_;
   bool activated_ = false;
+  std::optional<DarkStyle> dark_style_;
+  std::unique_ptr<SettingsPortal> portal_;
+  guint portal_wait_ = 0;
+  bool set_up_ = false;
 };
 
 class Runnable final : public RunnableApp {

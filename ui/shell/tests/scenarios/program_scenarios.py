@@ -1244,12 +1244,313 @@ def orca(run):
     expect(not twice, f"Orca said {twice} twice in a row: {said}")
 
 
+# ---- the desktop's dark style, through the settings portal ------------------
+
+# The page's surface-base in the light and the dark palette: the background of
+# the whole page, and most of what shows around the pane's content.
+SURFACE = {"light": (246, 247, 248), "dark": (13, 17, 23)}
+# A palette is on screen when this share of the window has its surface colour
+# and none has the other's (the Overview shows about a fifth of each).
+SURFACE_SHARE = 0.1
+PORTAL_NAMESPACE = "org.freedesktop.appearance"
+# Long enough for a change that should not happen to have shown: a live
+# change is drawn well within a second.
+UNCHANGED = 3.0
+
+
+def surface_shares(path):
+    """The share of the screenshot's pixels in each palette's surface colour."""
+    _width, raster = pixels(path)
+    total = max(1, len(raster) // 3)
+    counts = dict.fromkeys(SURFACE, 0)
+    names = {colour: name for name, colour in SURFACE.items()}
+    for at in range(0, len(raster) - 2, 3):
+        name = names.get((raster[at], raster[at + 1], raster[at + 2]))
+        if name:
+            counts[name] += 1
+    return {name: count / total for name, count in counts.items()}
+
+
+def shows_palette(shares, palette):
+    other = "light" if palette == "dark" else "dark"
+    return shares[palette] >= SURFACE_SHARE and shares[other] == 0
+
+
+def wait_palette(run, window, palette, name, never=None):
+    """A screenshot of the window (kept as NAME.png) once its page is drawn
+    in that palette; with `never`, it fails as soon as the page shows that
+    other palette on its way."""
+    os.makedirs(run.args.artifacts, exist_ok=True)
+    path = os.path.join(run.args.artifacts, name + ".png")
+    seen = {}
+
+    def drawn():
+        subprocess.run(["/usr/bin/import", "-window", window, path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        seen.update(surface_shares(path))
+        if never and shows_palette(seen, never):
+            raise Failure(f"the page was drawn {never} before it was {palette}: {path}")
+        return shows_palette(seen, palette)
+    try:
+        wait_for(f"the page drawn {palette} ({name})", drawn, WINDOW_DEADLINE, interval=0.2)
+    except Failure as failure:
+        if "before it was" in str(failure):
+            raise
+        raise Failure(f"the page is not {palette}: surface shares {seen}, screenshot {path}") \
+            from None
+    return path
+
+
+def expect_palette_kept(run, window, palette, name):
+    """The page still in that palette after a while in which nothing should change."""
+    time.sleep(UNCHANGED)
+    path = os.path.join(run.args.artifacts, name + ".png")
+    subprocess.run(["/usr/bin/import", "-window", window, path], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    shares = surface_shares(path)
+    expect(shows_palette(shares, palette),
+           f"the page is no longer {palette}: surface shares {shares}, screenshot {path}")
+
+
+def frame_top_left(window):
+    """Where GTK's own frame of the window begins on the screen: the window's
+    corner inside the shadow it draws around itself (_GTK_FRAME_EXTENTS)."""
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    extents = subprocess.run(["xprop", "-id", window, "_GTK_FRAME_EXTENTS"], capture_output=True,
+                             text=True).stdout
+    numbers = [int(n) for n in re.findall(r"-?\d+", extents.split("=", 1)[-1])]
+    expect(len(numbers) == 4, f"GTK draws no frame of its own: {extents.strip()!r}")
+    left, _right, top, _bottom = numbers
+    return x + left, y + top
+
+
+def title_bar_colour(run, window, name):
+    """The median colour of the title bar GTK draws (GTK_CSD=1 under a
+    compositing window manager, as GTK on GNOME always draws it): a band
+    across its left part, clear of the title and the buttons."""
+    path = os.path.join(run.args.artifacts, name + "-screen.png")
+    subprocess.run(["/usr/bin/import", "-window", "root", path], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    width, raster = pixels(path)
+    left, top = frame_top_left(window)
+    band = []
+    for y in range(max(0, top) + 6, max(0, top) + 28, 3):
+        for x in range(max(0, left) + 20, max(0, left) + 380, 4):
+            at = (y * width + x) * 3
+            band.append(tuple(raster[at:at + 3]))
+    band.sort(key=sum)
+    return band[len(band) // 2]
+
+
+def wait_title_bar(run, window, palette, name):
+    seen = []
+
+    def follows():
+        colour = title_bar_colour(run, window, name)
+        seen[:] = [colour]
+        return max(colour) < 80 if palette == "dark" else min(colour) > 180
+    try:
+        wait_for(f"the title bar drawn {palette}", follows, PASS_DEADLINE, interval=0.3)
+    except Failure:
+        raise Failure(f"the title bar is {seen}, not {palette}") from None
+
+
+def expect_quiet_about_the_portal(desktop):
+    """Nothing of the portal reaches the log: no line of the program's, nor a
+    GLib or GTK warning."""
+    words = ("portal", "appearance", "color-scheme", "colour", "dark", "gdbus", "glib-",
+             "gtk-", "critical")
+    said = [line for line in desktop.log() if any(w in line.lower() for w in words)]
+    expect(not said, f"the log mentions the portal or a warning: {said}")
+
+
+def dark_style_desktop(run, compositor=True, env=None):
+    """The program against a healthy stand-in, its window's title bar drawn by
+    GTK under xfwm4's compositor (none with compositor=False)."""
+    standin = run.args.standin
+    run.keep(Endpoint(standin, [serve(snapshot(standin))]))
+    env = dict(env or os.environ)
+    if compositor:
+        run.window_manager(compositor=True)
+        env["GTK_CSD"] = "1"
+    return Desktop(run, run.doubles(), env=env)
+
+
+def dark_style_followed(run):
+    """The desktop's dark style at start draws the page and the title bar dark
+    from the first frame; the portal's changes to no preference, dark, light
+    and dark again are followed live."""
+    portal = run.portal(1)
+    desktop = dark_style_desktop(run)
+    window = desktop.window()
+    wait_palette(run, window, "dark", "dark-style-dark", never="light")
+    wait_title_bar(run, window, "dark", "dark-style-dark")
+    reads = [c["method"] for c in portal.calls() if c["method"] != "ReadAll"]
+    expect(reads == ["ReadOne"], f"the portal was asked {reads}")
+    for scheme, palette, name in ((0, "light", "dark-style-no-preference"),
+                                  (1, "dark", "dark-style-dark-again"),
+                                  (2, "light", "dark-style-light"),
+                                  (1, "dark", "dark-style-dark-once-more")):
+        portal.set_color_scheme(scheme)
+        wait_palette(run, window, palette, name)
+        wait_title_bar(run, window, palette, name)
+    expect(desktop.windows() == 1, "the window was made again")
+    expect_quiet_about_the_portal(desktop)
+    desktop.quit()
+
+
+def dark_style_version_1(run):
+    """A portal of version 1, without ReadOne: its Read answer, wrapped in one
+    more variant, is read, and its changes are followed."""
+    portal = run.portal(1, version=1)
+    desktop = dark_style_desktop(run, compositor=False)
+    window = desktop.window()
+    wait_palette(run, window, "dark", "dark-style-version-1", never="light")
+    # ReadOne, which this version lacks, is refused by the bus library before
+    # the double sees it; Read follows it.
+    reads = [c["method"] for c in portal.calls() if c["method"] != "ReadAll"]
+    expect(reads == ["Read"], f"the portal was asked {reads}")
+    portal.set_color_scheme(2)
+    wait_palette(run, window, "light", "dark-style-version-1-light")
+    portal.set_color_scheme(1)
+    wait_palette(run, window, "dark", "dark-style-version-1-dark")
+    expect_quiet_about_the_portal(desktop)
+    desktop.quit()
+
+
+def dark_style_no_portal(run):
+    """No portal: the page is light and nothing is logged; a portal that
+    starts later is read, and so is the one that replaces it."""
+    desktop = dark_style_desktop(run, compositor=False)
+    window = desktop.window()
+    desktop.wait_log("get_status_snapshot -> ok", timeout=WINDOW_DEADLINE)
+    wait_palette(run, window, "light", "dark-style-no-portal")
+    expect_quiet_about_the_portal(desktop)
+    first = run.portal(1)
+    wait_palette(run, window, "dark", "dark-style-portal-later")
+    first.stop()
+    expect_palette_kept(run, window, "dark", "dark-style-portal-gone")
+    run.portal(0)
+    wait_palette(run, window, "light", "dark-style-portal-replaced")
+    expect_quiet_about_the_portal(desktop)
+    desktop.quit()
+
+
+def dark_style_no_key(run):
+    """A portal without the setting: asked, it answers with an error; the page
+    stays light and nothing is logged, until the setting appears as dark."""
+    portal = run.portal(1, key=False)
+    desktop = dark_style_desktop(run, compositor=False)
+    window = desktop.window()
+    wait_for("the program to ask the portal", lambda: portal.calls("ReadOne"))
+    desktop.wait_log("get_status_snapshot -> ok", timeout=WINDOW_DEADLINE)
+    wait_palette(run, window, "light", "dark-style-no-key")
+    expect_quiet_about_the_portal(desktop)
+    portal.set_color_scheme(1)
+    wait_palette(run, window, "dark", "dark-style-key-appears")
+    expect_quiet_about_the_portal(desktop)
+    desktop.quit()
+
+
+def dark_style_silent_portal(run):
+    """A portal that never answers a read does not hold the window back; its
+    change signal is still followed."""
+    portal = run.portal(1, answer=False)
+    desktop = dark_style_desktop(run, compositor=False)
+    window = desktop.window()
+    wait_for("the program to ask the portal", lambda: portal.calls("ReadOne"))
+    desktop.wait_log("get_status_snapshot -> ok", timeout=WINDOW_DEADLINE)
+    wait_palette(run, window, "light", "dark-style-silent-portal")
+    portal.set_color_scheme(1)
+    wait_palette(run, window, "dark", "dark-style-silent-portal-dark")
+    expect_quiet_about_the_portal(desktop)
+    desktop.quit()
+
+
+def dark_style_foreign_signals(run):
+    """Changes of other settings, values of another type and a change sent to
+    the program by someone other than the portal are ignored; the portal's own
+    changes still count."""
+    portal = run.portal(1)
+    desktop = dark_style_desktop(run, compositor=False)
+    window = desktop.window()
+    wait_palette(run, window, "dark", "dark-style-before-foreign", never="light")
+    for namespace, key, value in (
+            ("org.gnome.desktop.interface", "color-scheme", "uint32 2"),
+            ("org.gnome.desktop.interface", "color-scheme", "'prefer-light'"),
+            (PORTAL_NAMESPACE, "accent-color", "uint32 2"),
+            (PORTAL_NAMESPACE, "contrast", "uint32 0"),
+            (PORTAL_NAMESPACE, "color-scheme", "'prefer-light'"),
+            (PORTAL_NAMESPACE, "color-scheme", "int32 2"),
+            (PORTAL_NAMESPACE, "color-scheme", "<<uint32 2>>")):
+        portal.signal(namespace, key, value)
+    # Sent to the program alone, which the bus delivers whatever the sender;
+    # the program has one connection to the bus, the tray item's.
+    program = desktop.doubles.events("item")[0]["sender"]
+    bus = Bus()
+    bus.conn.emit_signal(program, "/org/freedesktop/portal/desktop",
+                         "org.freedesktop.portal.Settings", "SettingChanged",
+                         GLib.Variant("(ssv)", (PORTAL_NAMESPACE, "color-scheme",
+                                                GLib.Variant("u", 2))))
+    bus.conn.flush_sync(None)
+    expect_palette_kept(run, window, "dark", "dark-style-after-foreign")
+    portal.set_color_scheme(2)
+    wait_palette(run, window, "light", "dark-style-after-foreign-light")
+    expect_quiet_about_the_portal(desktop)
+    desktop.quit()
+
+
+def choose_theme(page, window, label):
+    """A click on the Settings area's theme option of that label."""
+    def option():
+        options = (page.reports("theme") or [[]])[-1]
+        return next((o for o in options if o["label"] == label), None)
+    box = wait_for(f"the theme option {label}", option, WINDOW_DEADLINE)["box"]
+    x, y = (box["left"] + box["right"]) / 2, (box["top"] + box["bottom"]) / 2
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(int(x)), str(int(y)),
+                    "click", "1"], check=True)
+
+
+def dark_style_theme_forced(run):
+    """The page's own theme setting keeps its meaning beside the desktop's
+    style: "Light" stays light while the desktop is dark, "Dark" stays dark
+    while it is not, and "System" follows it again."""
+    expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
+    portal = run.portal(1)
+    desktop = dark_style_desktop(run, compositor=False,
+                                 env=dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script))
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    wait_palette(run, window, "dark", "dark-style-theme-system", never="light")
+    page.choose(window, "Settings")
+    page.wait_pane("Settings")
+    choose_theme(page, window, "Light")
+    wait_palette(run, window, "light", "dark-style-theme-light-desktop-dark")
+    portal.set_color_scheme(0)
+    expect_palette_kept(run, window, "light", "dark-style-theme-light-desktop-none")
+    choose_theme(page, window, "Dark")
+    wait_palette(run, window, "dark", "dark-style-theme-dark-desktop-none")
+    portal.set_color_scheme(2)
+    expect_palette_kept(run, window, "dark", "dark-style-theme-dark-desktop-light")
+    choose_theme(page, window, "System")
+    wait_palette(run, window, "light", "dark-style-theme-system-desktop-light")
+    portal.set_color_scheme(1)
+    wait_palette(run, window, "dark", "dark-style-theme-system-desktop-dark")
+    desktop.quit()
+
+
 SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capability_degrading,
                                          contact_flapping, stalled_endpoint, silent_endpoint,
                                          silent_then_answering, close_to_tray, two_instances,
                                          page_areas, screen_reader, orca, breathing_rate,
                                          sway_window, reduced_motion_live, reduced_motion_gnome,
-                                         gnome_shell_focus, installed)}
+                                         gnome_shell_focus, installed, dark_style_followed,
+                                         dark_style_version_1, dark_style_no_portal,
+                                         dark_style_no_key, dark_style_silent_portal,
+                                         dark_style_foreign_signals, dark_style_theme_forced)}
 
 
 def main():

@@ -138,6 +138,49 @@ class Doubles:
         self.process.stop()
 
 
+class Portal:
+    """The settings portal double (portal_double.py) on the run's bus, owning
+    org.freedesktop.portal.Desktop with org.freedesktop.appearance
+    color-scheme at `color_scheme`: `version` 2 has ReadOne, 1 only Read;
+    `key=False` serves no such setting until set_color_scheme() gives it one;
+    `answer=False` never answers a read. Ready once it owns the name."""
+
+    def __init__(self, record, color_scheme, version=2, key=True, answer=True):
+        flags = ["--color-scheme", str(color_scheme), "--version", str(version),
+                 "--record", record] + ([] if key else ["--no-key"]) + (
+                     [] if answer else ["--no-answer"])
+        self.record = record
+        self.process = Process("settings portal", [
+            "/usr/bin/python3", os.path.join(HERE, "portal_double.py"), *flags], stdin=True)
+        self.process.wait_stdout("ready")
+
+    def _command(self, line, done):
+        before = self.process.stdout_lines().count(done)
+        self.process.send(line)
+        wait_for(f"the portal to print {done!r}",
+                 lambda: self.process.stdout_lines().count(done) > before)
+
+    def set_color_scheme(self, n):
+        """Changes the value and emits SettingChanged; returns once emitted."""
+        self._command(f"color-scheme {n}", f"changed {n}")
+
+    def signal(self, namespace, key, value):
+        """Emits SettingChanged(namespace, key, value), `value` in GVariant
+        text form ("'dark'", "uint32 1"), serving what it served before."""
+        self._command(f"signal {namespace} {key} {value}", "signalled")
+
+    def calls(self, method=None):
+        """The calls it has answered, in order: {"method", "args", "sender"}."""
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, encoding="utf-8") as f:
+            found = [json.loads(line) for line in f if line.strip()]
+        return [c for c in found if method is None or c["method"] == method]
+
+    def stop(self):
+        self.process.stop()
+
+
 class Run:
     """What one scenario started, ended in reverse order when it is over."""
 
@@ -153,10 +196,15 @@ class Run:
         record = os.path.join(RUN_DIR, f"doubles-{len(self.started)}.jsonl")
         return self.keep(Doubles(record, *flags))
 
+    def portal(self, color_scheme, version=2, key=True, answer=True):
+        """The settings portal double (see Portal)."""
+        record = os.path.join(RUN_DIR, f"portal-{len(self.started)}.jsonl")
+        return self.keep(Portal(record, color_scheme, version, key, answer))
+
     # The desktop's own components, in this run's display and bus.
 
-    def window_manager(self):
-        return self.keep(WindowManager())
+    def window_manager(self, compositor=False):
+        return self.keep(WindowManager(compositor))
 
     def panel(self, **config):
         """xfce4-panel with one panel holding its notification area (see
@@ -494,10 +542,13 @@ def png_pixels(path):
 
 
 class WindowManager:
-    """xfwm4, without its compositor."""
+    """xfwm4, without its compositor unless asked for it: with it, xfwm4
+    composites the screen, and GTK may draw a window's title bar itself
+    (GTK_CSD=1 in the window's program)."""
 
-    def __init__(self):
-        self.process = Process("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
+    def __init__(self, compositor=False):
+        self.process = Process("xfwm4", ["xfwm4", "--compositor=" + ("on" if compositor else "off"),
+                                         "--sm-client-disable"])
         wait_for("the window manager", lambda: "window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
             text=True).stdout)
