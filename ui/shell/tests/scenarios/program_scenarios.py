@@ -1401,6 +1401,61 @@ def dark_style_followed(run):
     desktop.quit()
 
 
+def gnome_window_palette(run, gnome, palette, name):
+    """On GNOME Shell: a screenshot of the focused window (kept as NAME.png)
+    once its page and the title bar GTK draws there show that palette."""
+    os.makedirs(run.args.artifacts, exist_ok=True)
+    path = os.path.join(run.args.artifacts, name + ".png")
+    seen = {}
+
+    def drawn():
+        gnome.screenshot(path, window=True)
+        seen.update(surface_shares(path), title=title_band_colour(path))
+        title = seen["title"]
+        return shows_palette(seen, palette) and (
+            max(title) < 80 if palette == "dark" else min(title) > 180)
+    try:
+        wait_for(f"the window drawn {palette} ({name})", drawn, WINDOW_DEADLINE, interval=0.5)
+    except Failure:
+        raise Failure(f"the window is not {palette}: {seen}, screenshot {path}") from None
+
+
+def title_band_colour(path):
+    """The median colour of a band across the left of a window's title bar,
+    clear of the title and the buttons."""
+    width, raster = pixels(path)
+    band = sorted((tuple(raster[(y * width + x) * 3:(y * width + x) * 3 + 3])
+                   for y in range(6, 28, 3) for x in range(20, 380, 4)), key=sum)
+    return band[len(band) // 2]
+
+
+def gnome_shell_dark_style(run):
+    """On GNOME Shell, with the settings portal the run gives it: the Dark
+    style at start draws the page and GTK's title bar dark, and the portal's
+    change to light and back to dark is followed live."""
+    run.keep(Endpoint(run.args.standin, [serve(snapshot(run.args.standin))]))
+    gnome = run.gnome_shell()
+    portal = run.portal(1)
+    program = run.keep(Process("program", [run.args.program], env=gnome.client_env()))
+    # By its second read the page has drawn its first answer.
+    wait_for("the page's second read", lambda: sum(
+        "get_status_snapshot -> ok" in line for line in program.stderr_lines()) >= 2,
+             WINDOW_DEADLINE)
+    wait_for("the window to have the focus",
+             lambda: (gnome.window_of(APP_ID) or {}).get("has-focus"), WINDOW_DEADLINE)
+    gnome_window_palette(run, gnome, "dark", "gnome-shell-dark-style")
+    portal.set_color_scheme(2)
+    gnome_window_palette(run, gnome, "light", "gnome-shell-light-style")
+    portal.set_color_scheme(1)
+    gnome_window_palette(run, gnome, "dark", "gnome-shell-dark-style-again")
+    portal.set_color_scheme(0)
+    gnome_window_palette(run, gnome, "light", "gnome-shell-no-preference")
+    found = [line for line in program.stderr_lines() if "-CRITICAL" in line]
+    expect(found == [], f"{found}")
+    program.popen.send_signal(signal.SIGTERM)
+    expect(program.wait_exit(timeout=WINDOW_DEADLINE) == 0, "exit code")
+
+
 def dark_style_version_1(run):
     """A portal of version 1, without ReadOne: its Read answer, wrapped in one
     more variant, is read, and its changes are followed."""
@@ -1550,7 +1605,8 @@ SCENARIOS = {fn.__name__: fn for fn in (no_endpoint, healthy_then_findings, capa
                                          gnome_shell_focus, installed, dark_style_followed,
                                          dark_style_version_1, dark_style_no_portal,
                                          dark_style_no_key, dark_style_silent_portal,
-                                         dark_style_foreign_signals, dark_style_theme_forced)}
+                                         dark_style_foreign_signals, dark_style_theme_forced,
+                                         gnome_shell_dark_style)}
 
 
 def main():
