@@ -68,7 +68,8 @@ import uuid
 from importlib.machinery import SourceFileLoader
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from session import Session, cpu_ticks, cpu_ticks_by_process, descendants, pss_kib  # noqa: E402
+from session import (Session, by_process, cpu_ticks, cpu_ticks_by_process,  # noqa: E402
+                     descendants, pss_kib)
 from main_window_e2e import Output  # noqa: E402
 
 IDLE_BEFORE_MEMORY = 10.0
@@ -129,15 +130,7 @@ def start_and_load(session, kind, args):
 
 def pss_by_process_mib(pid):
     """PSS of the process ("host") and of its descendants by their names."""
-    parts = {}
-    for p in descendants(pid):
-        try:
-            with open(f"/proc/{p}/comm") as f:
-                name = "host" if p == pid else f.read().strip()
-        except OSError:
-            continue
-        parts[name] = parts.get(name, 0) + pss_kib(p) / 1024
-    return parts
+    return by_process(pid, lambda p: pss_kib(p) / 1024)
 
 
 def start_and_memory(kind, args):

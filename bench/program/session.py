@@ -49,9 +49,9 @@ def cpu_ticks(pids):
     return total
 
 
-def cpu_ticks_by_process(pid):
-    """CPU time in clock ticks of the process ("host") and of its descendants,
-    by their names (WebKit's web and network processes)."""
+def by_process(pid, measure):
+    """measure(pid) of the process ("host") and of its descendants, summed by
+    their names (WebKit's web and network processes)."""
     parts = {}
     for p in descendants(pid):
         try:
@@ -59,8 +59,13 @@ def cpu_ticks_by_process(pid):
                 name = "host" if p == pid else f.read().strip()
         except OSError:
             continue
-        parts[name] = parts.get(name, 0) + cpu_ticks([p])
+        parts[name] = parts.get(name, 0) + measure(p)
     return parts
+
+
+def cpu_ticks_by_process(pid):
+    """CPU time in clock ticks, by process name (see by_process)."""
+    return by_process(pid, lambda p: cpu_ticks([p]))
 
 
 def descriptors(pid):

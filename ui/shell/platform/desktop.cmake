@@ -83,29 +83,38 @@ target_link_libraries(larkspire_platform_buffer_ring_tests PRIVATE larkspire_she
                       PkgConfig::LARKSPIRE_CAIRO GTest::gtest_main)
 gtest_discover_tests(larkspire_platform_buffer_ring_tests PROPERTIES LABELS unit)
 
-# WebKit's feature switches on real settings, which GTK makes only with a
-# display: the test runs in an X server of its own.
-add_executable(larkspire_platform_web_features_tests
+# A test of the GTK backend on GTK's real settings, which GTK makes only with
+# a display: it runs in an X server of its own, and without the
+# accessibility bridge, which keeps D-Bus buffers to the end of the process
+# that the leak sanitizer's build reports as leaks. OWN_MAIN: the test has
+# its own main.
+function(larkspire_display_test name)
+  cmake_parse_arguments(arg "OWN_MAIN" "" "SOURCES" ${ARGN})
+  set(target larkspire_platform_${name}_tests)
+  add_executable(${target} ${arg_SOURCES})
+  if(arg_OWN_MAIN)
+    set(gtest GTest::gtest)
+  else()
+    set(gtest GTest::gtest_main)
+  endif()
+  target_link_libraries(${target} PRIVATE larkspire_shell_includes
+                        PkgConfig::LARKSPIRE_DESKTOP_DEPS ${gtest})
+  add_test(NAME platform_${name} COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:${target}>)
+  set_tests_properties(platform_${name} PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
+endfunction()
+
+# WebKit's feature switches.
+larkspire_display_test(web_features SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/tests/web_features_test.cpp)
-target_link_libraries(larkspire_platform_web_features_tests PRIVATE larkspire_shell_includes
-                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
-add_test(NAME platform_web_features
-         COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_web_features_tests>)
-# Without the accessibility bridge: it keeps D-Bus buffers to the end of the
-# process, which the leak sanitizer's build reports as leaks.
-set_tests_properties(platform_web_features PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
-
-# The rebuild that follows the desktop's animation switch, on GTK's real
-# settings (again in an X server of its own).
-add_executable(larkspire_platform_reduced_motion_tests
+# The rebuild that follows the desktop's animation switch.
+larkspire_display_test(reduced_motion SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/linux/reduced_motion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/tests/reduced_motion_test.cpp)
-target_link_libraries(larkspire_platform_reduced_motion_tests PRIVATE larkspire_shell_includes
-                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
-add_test(NAME platform_reduced_motion
-         COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_reduced_motion_tests>)
-set_tests_properties(platform_reduced_motion PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
+# The dark style in GTK's settings, on displays the test opens itself.
+larkspire_display_test(dark_style OWN_MAIN SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/linux/dark_style.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/dark_style_test.cpp)
 
 # The settings portal's answers and signals read into a colour scheme: GLib
 # values only, no bus and no display.
@@ -115,14 +124,3 @@ add_executable(larkspire_platform_portal_tests
 target_link_libraries(larkspire_platform_portal_tests PRIVATE larkspire_shell_includes
                       PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest_main)
 gtest_discover_tests(larkspire_platform_portal_tests PROPERTIES LABELS unit)
-
-# The dark style in GTK's settings of real displays, each opened on an X
-# server of the test's own.
-add_executable(larkspire_platform_dark_style_tests
-  ${CMAKE_CURRENT_LIST_DIR}/linux/dark_style.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/dark_style_test.cpp)
-target_link_libraries(larkspire_platform_dark_style_tests PRIVATE larkspire_shell_includes
-                      PkgConfig::LARKSPIRE_DESKTOP_DEPS GTest::gtest)
-add_test(NAME platform_dark_style
-         COMMAND xvfb-run -a -s "-nolisten tcp" $<TARGET_FILE:larkspire_platform_dark_style_tests>)
-set_tests_properties(platform_dark_style PROPERTIES LABELS unit ENVIRONMENT NO_AT_BRIDGE=1)
