@@ -188,7 +188,7 @@ void WaylandViewSurface::resized() {
   int y = 0;
   gtk_widget_translate_coordinates(view_, gtk_widget_get_toplevel(view_), 0, 0, &x, &y);
   const bool moved = x != x_ || y != y_;
-  const bool resized =
+  const bool new_size =
       allocation.width != width_ || allocation.height != height_ || scale != scale_;
   if (moved) {
     x_ = x;
@@ -200,7 +200,7 @@ void WaylandViewSurface::resized() {
     GdkRectangle corner{x, y, 1, 1};
     if (toplevel != nullptr) gdk_window_invalidate_rect(toplevel, &corner, FALSE);
   }
-  if (!resized) return;
+  if (!new_size) return;
   width_ = allocation.width;
   height_ = allocation.height;
   scale_ = scale;
