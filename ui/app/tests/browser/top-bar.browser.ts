@@ -75,9 +75,11 @@ describe('the top bar’s Check now', () => {
     expect(idle).toMatchObject({ reading: null, busy: null, disabled: false, shown: 'Check now' });
     expect(await barTree(view)).toBe('- button "Check now"');
 
-    // A read that never answers holds the button in its reading state...
+    // A read that never answers holds the button in its reading state... The
+    // page's own once-a-second read may start first and hold it already, so
+    // the click takes the button by its role, whichever text it shows.
     await view.setAnswers({ getStatusSnapshot: { hang: true } });
-    await bar.getByRole('button', { name: 'Check now', exact: true }).click();
+    await bar.getByRole('button').click();
     await bar.locator('button[data-reading="true"]').waitFor();
     const reading = await look(view);
     expect(reading).toMatchObject({ reading: 'true', busy: 'true', disabled: false, shown: 'Reading…' });
