@@ -75,9 +75,9 @@ describe('the top bar’s Check now', () => {
     expect(idle).toMatchObject({ reading: null, busy: null, disabled: false, shown: 'Check now' });
     expect(await barTree(view)).toBe('- button "Check now"');
 
-    // A read that never answers holds the button in its reading state... The
-    // page's own once-a-second read may start first and hold it already, so
-    // the click takes the button by its role, whichever text it shows.
+    // The page's own once-a-second read may take the hanging answer before the
+    // click does and show "Reading…" first, so the click takes the button by
+    // its role. A read that never answers holds the button in its reading state...
     await view.setAnswers({ getStatusSnapshot: { hang: true } });
     await bar.getByRole('button').click();
     await bar.locator('button[data-reading="true"]').waitFor();
