@@ -70,16 +70,18 @@ describe('the top bar’s Check now', () => {
       await document.fonts.ready;
     });
     const bar = view.page.locator('.lk-app__bar');
+    // The page's own once-a-second reads take whatever answer is set, as the
+    // clicks' reads do, and may start or end the reading state before a click
+    // lands; so each click takes the button by its role, whatever it shows.
+    const button = bar.getByRole('button');
 
     const idle = await look(view);
     expect(idle).toMatchObject({ reading: null, busy: null, disabled: false, shown: 'Check now' });
     expect(await barTree(view)).toBe('- button "Check now"');
 
-    // The page's own once-a-second read may take the hanging answer before the
-    // click does and show "Reading…" first, so the click takes the button by
-    // its role. A read that never answers holds the button in its reading state...
+    // A read that never answers holds the button in its reading state...
     await view.setAnswers({ getStatusSnapshot: { hang: true } });
-    await bar.getByRole('button').click();
+    await button.click();
     await bar.locator('button[data-reading="true"]').waitFor();
     const reading = await look(view);
     expect(reading).toMatchObject({ reading: 'true', busy: 'true', disabled: false, shown: 'Reading…' });
@@ -89,7 +91,7 @@ describe('the top bar’s Check now', () => {
 
     // ...until one that answers ends it.
     await view.setAnswers({ getStatusSnapshot: { value: calm } });
-    await bar.getByRole('button', { name: 'Reading…', exact: true }).click();
+    await button.click();
     await bar.locator('button:not([data-reading])').waitFor();
     const after = await look(view);
     expect(after).toMatchObject({ reading: null, busy: null, disabled: false, shown: 'Check now' });

@@ -1220,16 +1220,24 @@ def program_gnome_shell(run):
     nothing_outlives(gnome)
 
 
-def shell_notifications(gnome, number):
-    """The Notify calls the shell itself received, once there are `number`
-    and each is answered, as (summary, body, desktop-entry, answer)."""
+def answered_notifications(gnome, number, to_shell=True):
+    """The Notify calls the shell itself received (to_shell) or the program
+    sent to the notification service, once there are `number` and each is
+    answered. The service answers the program only after the shell has
+    answered it, so each side is waited for on its own."""
     def arrived():
-        got = gnome.notifications()
+        got = gnome.notifications(to_shell)
         if len(got) < number or any(n["answer"] is None for n in got):
             return None
         return got
-    got = wait_for(f"{number} notifications at the shell", arrived)
-    return [(n["summary"], n["body"], n["hints"].get("desktop-entry"), n["answer"]) for n in got]
+    where = "at the shell" if to_shell else "from the program"
+    return wait_for(f"{number} answered notifications {where}", arrived)
+
+
+def shell_notifications(gnome, number):
+    """The shell's answered Notify calls, as (summary, body, desktop-entry, answer)."""
+    return [(n["summary"], n["body"], n["hints"].get("desktop-entry"), n["answer"])
+            for n in answered_notifications(gnome, number)]
 
 
 def program_gnome_shell_alerts(run):
@@ -1253,7 +1261,7 @@ def program_gnome_shell_alerts(run):
          APP_ID)], f"at the shell: {texts}")
     ids = [answer for *_texts, answer in got]
     expect(all(kind == "id" and number > 0 for kind, number in ids), f"answers {ids}")
-    sent = gnome.notifications(to_shell=False)
+    sent = answered_notifications(gnome, 2, to_shell=False)
     expect([n["answer"] for n in sent] == ids, f"the program's calls {sent}, the shell's {ids}")
     gnome.press_shift()  # the first banner goes once someone is at the keyboard
     gnome.screenshot_banner(run.artifact("gnome-shell-contact-restored.png"), unlike=lost)
