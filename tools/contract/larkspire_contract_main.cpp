@@ -6,12 +6,12 @@
 // findings, scan-accepted, scan-progress, error. The error body never reaches
 // the page, so for it the tool prints the class word only.
 
-#include "contract/enumerations.hpp"
-#include "contract/error_body.hpp"
-#include "contract/findings.hpp"
-#include "contract/page_json.hpp"
-#include "contract/scan_answers.hpp"
-#include "contract/status_snapshot.hpp"
+#include "contract/page/page_json.hpp"
+#include "contract/records/enumerations.hpp"
+#include "contract/records/error_body.hpp"
+#include "contract/records/findings.hpp"
+#include "contract/records/scan_answers.hpp"
+#include "contract/records/status_snapshot.hpp"
 
 #include <cstdio>
 #include <iostream>

@@ -3,7 +3,7 @@
 // answer without a body, or the error text. Exit 0 on an answer, 1 on an
 // endpoint error, 2 on a usage error. A developer tool, not the product.
 
-#include "contract/page_json.hpp"
+#include "contract/page/page_json.hpp"
 #include "endpoint/client.hpp"
 
 #include <charconv>

@@ -2,9 +2,9 @@
 // What the host (commands, watcher) asks of the endpoint. Abstract so that the
 // host's tests use a fake.
 
-#include "contract/findings.hpp"
-#include "contract/scan_answers.hpp"
-#include "contract/status_snapshot.hpp"
+#include "contract/records/findings.hpp"
+#include "contract/records/scan_answers.hpp"
+#include "contract/records/status_snapshot.hpp"
 #include "endpoint/endpoint_error.hpp"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "endpoint/control_client.hpp"
 
-#include "contract/json_text.hpp"
+#include "contract/json/json_text.hpp"
 #include "endpoint/pipe_open.hpp"
 
 namespace larkspire::endpoint {

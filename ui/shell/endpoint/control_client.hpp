@@ -2,7 +2,7 @@
 // The control pipe: one exchange routine for any request, the three scan
 // requests built on it and the reachability test.
 
-#include "contract/scan_answers.hpp"
+#include "contract/records/scan_answers.hpp"
 #include "endpoint/endpoint_error.hpp"
 #include "endpoint/frame.hpp"
 #include "platform/pipe.hpp"

@@ -2,7 +2,7 @@
 // The five ways an endpoint request fails, with their fixed texts, and how the
 // endpoint's own error classes become them.
 
-#include "contract/enumerations.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "endpoint/status_client.hpp"
 
-#include "contract/error_body.hpp"
+#include "contract/records/error_body.hpp"
 #include "endpoint/contract_version.hpp"
 #include "endpoint/frame.hpp"
 #include "endpoint/pipe_open.hpp"

@@ -2,8 +2,8 @@
 // The status pipe's two reads: the status snapshot and the findings list. One
 // connection per request; nothing is logged or retried here.
 
-#include "contract/findings.hpp"
-#include "contract/status_snapshot.hpp"
+#include "contract/records/findings.hpp"
+#include "contract/records/status_snapshot.hpp"
 #include "endpoint/endpoint_error.hpp"
 #include "platform/pipe.hpp"
 

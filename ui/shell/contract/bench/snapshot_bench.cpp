@@ -5,8 +5,8 @@
 //   our read+write  >= 3x nlohmann parse + dump
 
 #include "bench_snapshot_body.hpp"
-#include "contract/page_json.hpp"
-#include "contract/status_snapshot.hpp"
+#include "contract/page/page_json.hpp"
+#include "contract/records/status_snapshot.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -2,10 +2,11 @@
 // type, both policies and both forms, plus the well-formedness check and the
 // time and UUID texts on the raw bytes.
 
-#include "contract/json_cursor.hpp"
-#include "contract/time_text.hpp"
-#include "contract/uuid_text.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/json/time_text.hpp"
+#include "contract/json/uuid_text.hpp"
+#include "contract/json/value_reader.hpp"
+#include "contract/records/enumerations.hpp"
 #include "fuzz_targets.hpp"
 
 #include <cstdint>

@@ -2,11 +2,11 @@
 // the body as it is; a readable body must also give page JSON that parses,
 // holds no null, and reads back to the same page JSON.
 
-#include "contract/error_body.hpp"
-#include "contract/findings.hpp"
-#include "contract/page_json.hpp"
-#include "contract/scan_answers.hpp"
-#include "contract/status_snapshot.hpp"
+#include "contract/page/page_json.hpp"
+#include "contract/records/error_body.hpp"
+#include "contract/records/findings.hpp"
+#include "contract/records/scan_answers.hpp"
+#include "contract/records/status_snapshot.hpp"
 #include "fuzz_targets.hpp"
 
 #include <nlohmann/json.hpp>

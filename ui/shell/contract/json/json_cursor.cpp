@@ -1,6 +1,6 @@
-#include "contract/json_cursor.hpp"
+#include "contract/json/json_cursor.hpp"
 
-#include "contract/hex_digit.hpp"
+#include "contract/json/hex_digit.hpp"
 
 namespace larkspire::contract {
 namespace {

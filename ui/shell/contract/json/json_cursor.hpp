@@ -12,7 +12,7 @@
 // level until `close`; opening a 128th level fails. Values passed over with
 // `skip_value` do not count, at any depth.
 
-#include "contract/json_string_scan.hpp"
+#include "contract/json/json_string_scan.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "contract/json_text.hpp"
+#include "contract/json/json_text.hpp"
 
-#include "contract/calendar.hpp"
+#include "contract/json/calendar.hpp"
 
 #include <array>
 #include <charconv>

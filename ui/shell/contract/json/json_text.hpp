@@ -3,8 +3,8 @@
 // request bodies and the page, times as RFC 3339 in UTC, UUIDs in their
 // 36-character lower-case form.
 
-#include "contract/json_string_scan.hpp"
-#include "contract/values.hpp"
+#include "contract/json/json_string_scan.hpp"
+#include "contract/json/values.hpp"
 
 #include <cstddef>
 #include <string>

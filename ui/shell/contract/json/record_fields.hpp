@@ -20,7 +20,7 @@
 // service state `unknown`, a mapping `unreviewed`) so that a record built in
 // code never claims more than it knows; reading always sets it or fails.
 
-#include "contract/enumerations.hpp"
+#include "contract/json/enum_words.hpp"
 
 #include <cstdint>
 #include <string_view>

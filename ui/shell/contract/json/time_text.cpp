@@ -1,6 +1,6 @@
-#include "contract/time_text.hpp"
+#include "contract/json/time_text.hpp"
 
-#include "contract/calendar.hpp"
+#include "contract/json/calendar.hpp"
 
 #include <cstddef>
 #include <cstdint>

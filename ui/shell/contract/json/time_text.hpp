@@ -1,7 +1,7 @@
 #pragma once
 // The contract's date-and-time texts (RFC 3339 with a few relaxations).
 
-#include "contract/values.hpp"
+#include "contract/json/values.hpp"
 
 #include <optional>
 #include <string_view>

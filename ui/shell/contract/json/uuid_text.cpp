@@ -1,6 +1,6 @@
-#include "contract/uuid_text.hpp"
+#include "contract/json/uuid_text.hpp"
 
-#include "contract/hex_digit.hpp"
+#include "contract/json/hex_digit.hpp"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The contract's UUID texts.
 
-#include "contract/values.hpp"
+#include "contract/json/values.hpp"
 
 #include <optional>
 #include <string_view>

@@ -16,12 +16,12 @@
 // reads a whole body: one value with only whitespace around it. Any failure
 // is the one outcome "unreadable": false / std::nullopt, with nothing kept.
 
-#include "contract/enumerations.hpp"
-#include "contract/json_cursor.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/time_text.hpp"
-#include "contract/uuid_text.hpp"
-#include "contract/values.hpp"
+#include "contract/json/enum_words.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/json/time_text.hpp"
+#include "contract/json/uuid_text.hpp"
+#include "contract/json/values.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "contract/page_json.hpp"
+#include "contract/page/page_json.hpp"
 
 namespace larkspire::contract {
 

@@ -4,10 +4,10 @@
 // optional fields without a value left out, no null anywhere. The writers
 // cannot fail on a record that the readers produced.
 
-#include "contract/findings.hpp"
-#include "contract/page_json_writer.hpp"
-#include "contract/scan_answers.hpp"
-#include "contract/status_snapshot.hpp"
+#include "contract/page/page_json_writer.hpp"
+#include "contract/records/findings.hpp"
+#include "contract/records/scan_answers.hpp"
+#include "contract/records/status_snapshot.hpp"
 
 #include <string>
 #include <tuple>

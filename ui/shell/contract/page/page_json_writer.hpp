@@ -4,9 +4,9 @@
 // (PageFields<R> below); the list is checked for that order at compile time,
 // so nothing is sorted at run time.
 
-#include "contract/enumerations.hpp"
-#include "contract/json_text.hpp"
-#include "contract/values.hpp"
+#include "contract/json/json_text.hpp"
+#include "contract/json/values.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,9 @@
 // The snapshot's `capabilities` section: which capabilities the endpoint has
 // and in which state.
 
-#include "contract/enumerations.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/values.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/json/values.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <optional>
 #include <string>

@@ -3,9 +3,9 @@
 // content went and which downloads the endpoint has paused. Read strictly,
 // unlike the rest of the snapshot.
 
-#include "contract/enumerations.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/values.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/json/values.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <optional>

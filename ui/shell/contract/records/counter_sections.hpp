@@ -2,9 +2,9 @@
 // The snapshot's identity, network, detection, delivery and projection
 // sections: counters with a few texts and times.
 
-#include "contract/enumerations.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/values.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/json/values.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <optional>

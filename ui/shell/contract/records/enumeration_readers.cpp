@@ -1,4 +1,4 @@
-#include "contract/enumeration_readers.hpp"
+#include "contract/records/enumeration_readers.hpp"
 
 namespace larkspire::contract {
 Reading<ServiceState> read_service_state(Cursor& cursor) {

@@ -4,9 +4,9 @@
 // lenient enumerations give `unknown` for a word they do not know, the strict
 // ones fail. Any other JSON value fails for both.
 
-#include "contract/enumerations.hpp"
-#include "contract/json_cursor.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/json/value_reader.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <optional>
 #include <string_view>

@@ -3,19 +3,14 @@
 // in variant order. Lenient enumerations end with `unknown`, which has no word
 // of its own when read and is written back as "unknown".
 
+#include "contract/json/enum_words.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace larkspire::contract {
-
-enum class Leniency : std::uint8_t { lenient, strict };
-
-// Words of an enumeration in variant order, and whether it is lenient.
-// Specialised below for every enumeration.
-template <class E>
-struct EnumWords;
 
 enum class ServiceState : std::uint8_t { running, degraded, stopped, unknown };
 enum class DeliveryDestination : std::uint8_t {
@@ -77,6 +72,7 @@ enum class RefusalCause : std::uint8_t {
 };
 enum class ErrorClass : std::uint8_t { denied, unidentified, incompatible };
 
+// The words of each (EnumWords, declared in json/enum_words.hpp).
 template <>
 struct EnumWords<ServiceState> {
   static constexpr Leniency leniency = Leniency::lenient;

@@ -1,6 +1,6 @@
-#include "contract/error_body.hpp"
+#include "contract/records/error_body.hpp"
 
-#include "contract/value_reader.hpp"
+#include "contract/json/value_reader.hpp"
 
 namespace larkspire::contract {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The status pipe's error reply. Never written to the page.
 
-#include "contract/enumerations.hpp"
-#include "contract/record_fields.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <optional>
 #include <string>

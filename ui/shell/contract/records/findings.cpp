@@ -1,6 +1,6 @@
-#include "contract/findings.hpp"
+#include "contract/records/findings.hpp"
 
-#include "contract/value_reader.hpp"
+#include "contract/json/value_reader.hpp"
 
 namespace larkspire::contract {
 

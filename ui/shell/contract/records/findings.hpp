@@ -1,9 +1,9 @@
 #pragma once
 // The findings answer of the status pipe. Every record here is strict.
 
-#include "contract/enumerations.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/values.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/json/values.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // One element of the snapshot's `loss` list: a source in which the endpoint
 // declares that it lost records.
 
-#include "contract/record_fields.hpp"
+#include "contract/json/record_fields.hpp"
 
 #include <cstdint>
 #include <string>

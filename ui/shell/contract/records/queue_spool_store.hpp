@@ -3,8 +3,8 @@
 // in-memory queue, the spool on disk with its last recovery, and the durable
 // local store.
 
-#include "contract/enumerations.hpp"
-#include "contract/record_fields.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <optional>

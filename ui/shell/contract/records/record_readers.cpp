@@ -1,4 +1,4 @@
-#include "contract/record_readers.hpp"
+#include "contract/records/record_readers.hpp"
 
 namespace larkspire::contract {
 Reading<AgentIdentity> read_agent_identity(Cursor& cursor) {

@@ -5,11 +5,11 @@
 // top-level readers use directly; a failure of any of them makes the whole
 // body unreadable.
 
-#include "contract/findings.hpp"
-#include "contract/json_cursor.hpp"
-#include "contract/scan_answers.hpp"
-#include "contract/status_snapshot.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/json/value_reader.hpp"
+#include "contract/records/findings.hpp"
+#include "contract/records/scan_answers.hpp"
+#include "contract/records/status_snapshot.hpp"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "contract/scan_answers.hpp"
+#include "contract/records/scan_answers.hpp"
 
-#include "contract/value_reader.hpp"
+#include "contract/json/value_reader.hpp"
 
 namespace larkspire::contract {
 

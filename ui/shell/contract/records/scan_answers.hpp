@@ -2,9 +2,9 @@
 // The control pipe's answers to a scan request and to a progress request.
 // Every record here is strict.
 
-#include "contract/enumerations.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/values.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/json/values.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <optional>

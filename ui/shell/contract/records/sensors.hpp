@@ -1,8 +1,8 @@
 #pragma once
 // One element of the snapshot's `sensors` list.
 
-#include "contract/record_fields.hpp"
-#include "contract/values.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/json/values.hpp"
 
 #include <cstdint>
 #include <optional>

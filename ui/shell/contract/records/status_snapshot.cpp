@@ -1,6 +1,6 @@
-#include "contract/status_snapshot.hpp"
+#include "contract/records/status_snapshot.hpp"
 
-#include "contract/value_reader.hpp"
+#include "contract/json/value_reader.hpp"
 
 namespace larkspire::contract {
 

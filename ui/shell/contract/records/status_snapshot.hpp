@@ -1,15 +1,15 @@
 #pragma once
 // The endpoint's whole account of itself, as its snapshot reply carries it.
 
-#include "contract/capabilities.hpp"
-#include "contract/content_fetch.hpp"
-#include "contract/counter_sections.hpp"
-#include "contract/enumerations.hpp"
-#include "contract/loss.hpp"
-#include "contract/queue_spool_store.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/sensors.hpp"
-#include "contract/values.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/json/values.hpp"
+#include "contract/records/capabilities.hpp"
+#include "contract/records/content_fetch.hpp"
+#include "contract/records/counter_sections.hpp"
+#include "contract/records/enumerations.hpp"
+#include "contract/records/loss.hpp"
+#include "contract/records/queue_spool_store.hpp"
+#include "contract/records/sensors.hpp"
 
 #include <cstdint>
 #include <optional>

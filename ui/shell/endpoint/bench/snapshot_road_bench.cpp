@@ -3,7 +3,7 @@
 // the same bytes on the same socket with no parsing. Prints the ratio of the
 // two mean times at the end.
 
-#include "contract/page_json.hpp"
+#include "contract/page/page_json.hpp"
 #include "endpoint/frame.hpp"
 #include "endpoint/pipe_open.hpp"
 #include "endpoint/status_client.hpp"

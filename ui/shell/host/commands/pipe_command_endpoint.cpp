@@ -1,6 +1,6 @@
 #include "host/commands/pipe_command_endpoint.hpp"
 
-#include "contract/page_json.hpp"
+#include "contract/page/page_json.hpp"
 
 namespace larkspire::host {
 namespace {

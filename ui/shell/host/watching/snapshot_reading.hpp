@@ -1,7 +1,7 @@
 #pragma once
 // What the watcher takes from a status snapshot.
 
-#include "contract/status_snapshot.hpp"
+#include "contract/records/status_snapshot.hpp"
 #include "host/watching/status_reading.hpp"
 
 namespace larkspire::host {

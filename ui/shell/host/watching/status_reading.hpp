@@ -3,7 +3,7 @@
 // the capability entries. Kept apart from the full record so that the rules
 // built on it are tested from small tables.
 
-#include "contract/enumerations.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <expected>

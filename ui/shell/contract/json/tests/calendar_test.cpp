@@ -1,4 +1,4 @@
-#include "contract/calendar.hpp"
+#include "contract/json/calendar.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // that skipped values get: every y_ file accepted, every n_ file rejected,
 // the i_ files without a crash.
 
-#include "contract/json_cursor.hpp"
+#include "contract/json/json_cursor.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The JSON texts the host writes: escaped strings, UTC times, UUIDs.
 
-#include "contract/json_text.hpp"
+#include "contract/json/json_text.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Counters and flags read from their tokens.
 
-#include "contract/value_reader.hpp"
+#include "contract/json/value_reader.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // JSON strings read as contract texts: escapes, surrogate pairs, UTF-8.
 
-#include "contract/json_cursor.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/json/value_reader.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,9 +1,9 @@
 // Date-and-time texts: the accepted spellings, the instant they give, and
 // what is unreadable.
 
-#include "contract/calendar.hpp"
-#include "contract/time_text.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/calendar.hpp"
+#include "contract/json/time_text.hpp"
+#include "contract/json/value_reader.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

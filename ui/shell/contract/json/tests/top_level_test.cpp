@@ -1,7 +1,7 @@
 // The whole-body rule: one value, whitespace around it, nothing else.
 
-#include "contract/json_cursor.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/json/value_reader.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // UUID texts in their four spellings.
 
-#include "contract/uuid_text.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/uuid_text.hpp"
+#include "contract/json/value_reader.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

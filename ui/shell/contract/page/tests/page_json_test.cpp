@@ -1,7 +1,7 @@
 // The page's JSON, byte for byte, for small and rich fixtures, and the rules
 // that hold for every object the writers produce.
 
-#include "contract/page_json.hpp"
+#include "contract/page/page_json.hpp"
 #include "record_fixtures.hpp"
 
 #include <functional>

@@ -2,12 +2,12 @@
 // Fixture bodies of the contract records (testdata/) and the road from a body
 // to the page's JSON for each top-level record.
 
-#include "contract/enumerations.hpp"
-#include "contract/error_body.hpp"
-#include "contract/findings.hpp"
-#include "contract/page_json.hpp"
-#include "contract/scan_answers.hpp"
-#include "contract/status_snapshot.hpp"
+#include "contract/page/page_json.hpp"
+#include "contract/records/enumerations.hpp"
+#include "contract/records/error_body.hpp"
+#include "contract/records/findings.hpp"
+#include "contract/records/scan_answers.hpp"
+#include "contract/records/status_snapshot.hpp"
 
 #include <fstream>
 #include <iterator>

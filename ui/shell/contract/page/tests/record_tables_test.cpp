@@ -3,11 +3,11 @@
 // in array form at every length. The expectations come from the field kinds
 // and policies; the accepted array lengths are listed per record by hand.
 
-#include "contract/findings.hpp"
-#include "contract/page_json.hpp"
-#include "contract/record_fields.hpp"
-#include "contract/scan_answers.hpp"
-#include "contract/status_snapshot.hpp"
+#include "contract/json/record_fields.hpp"
+#include "contract/page/page_json.hpp"
+#include "contract/records/findings.hpp"
+#include "contract/records/scan_answers.hpp"
+#include "contract/records/status_snapshot.hpp"
 #include "record_fixtures.hpp"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The status snapshot's particular cases, each an edit of the minimal
 // fixture (the nine required keys) and what the page then receives.
 
-#include "contract/status_snapshot.hpp"
+#include "contract/records/status_snapshot.hpp"
 #include "record_fixtures.hpp"
 
 #include <functional>

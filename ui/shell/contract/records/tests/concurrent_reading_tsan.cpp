@@ -1,8 +1,9 @@
 // Readers share nothing but constant tables: several threads read bodies at
 // the same time (run under ThreadSanitizer).
 
-#include "contract/json_cursor.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/json/value_reader.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Enumeration values in their two forms, under both policies.
 
-#include "contract/enumeration_readers.hpp"
-#include "contract/json_cursor.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/records/enumeration_readers.hpp"
 
 #include <cstddef>
 #include <gtest/gtest.h>

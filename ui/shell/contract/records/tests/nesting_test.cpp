@@ -1,8 +1,9 @@
 // The limit of 127 open levels for values a reader opens, and skipped values
 // of any depth.
 
-#include "contract/json_cursor.hpp"
-#include "contract/value_reader.hpp"
+#include "contract/json/json_cursor.hpp"
+#include "contract/json/value_reader.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstddef>
 #include <gtest/gtest.h>

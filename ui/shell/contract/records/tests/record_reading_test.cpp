@@ -1,7 +1,8 @@
 // Records read from their object and array forms, with the field kinds and
 // the two policies, on a few records made for the test.
 
-#include "contract/value_reader.hpp"
+#include "contract/json/value_reader.hpp"
+#include "contract/records/enumerations.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "contract/page_json.hpp"
+#include "contract/page/page_json.hpp"
 #include "host/commands/pipe_command_endpoint.hpp"
 
 #include <gtest/gtest.h>
