@@ -1,18 +1,22 @@
-#!/usr/bin/python3
-"""Runs one end-to-end tray scenario in a private desktop session.
+"""A private desktop session for one run, and the scenario played inside it.
 
-  run_e2e.py SCENARIO [--harness PATH] [--program PATH] [--standin PATH]
-
-Gives the run its own X display (Xvfb), its own HOME, XDG folders and pipe
-folder, and a private session bus with no service directories, then runs the
-scenario (scenarios.py) inside that bus. Ends every process it started.
+A runner calls run_in_session() with the command that plays the scenario: it
+gives the run its own X display (Xvfb), its own HOME, XDG folders and pipe
+folder, and a private session bus with no service directories
+(session-bus.conf), runs the command inside that bus, and ends every process
+it started, also the ones that outlived their parents (WebKit's processes,
+the bus's services). Inside, play() runs the scenario.
 """
+import ctypes
 import os
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
+
+from harness.e2e_support import Failure
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -66,22 +70,86 @@ def stop_xvfb(xvfb):
         xvfb.wait()
 
 
-def main():
-    top = tempfile.mkdtemp(prefix="larkspire-tray-e2e-")
+def become_subreaper():
+    """Orphans of the program (WebKit's processes, the bus's services) come
+    to us instead of to init, which does not reap them on these machines."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+
+def children():
+    mine = str(os.getpid())
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[1] == mine:
+            found.append(int(entry))
+    return found
+
+
+def end_every_child(timeout=15.0):
+    end = time.monotonic() + timeout
+    signal_to_send = signal.SIGTERM
+    while True:
+        left = children()
+        if not left:
+            return
+        for pid in left:
+            try:
+                done, _ = os.waitpid(pid, os.WNOHANG)
+                if not done:
+                    os.kill(pid, signal_to_send)
+            except (ChildProcessError, ProcessLookupError):
+                pass
+        if time.monotonic() > end:
+            signal_to_send = signal.SIGKILL
+        time.sleep(0.05)
+
+
+def run_in_session(command, timeout=900, **extra_env):
+    """Runs command inside a private session (see the module's text) with
+    extra_env added to its environment; gives its exit code."""
+    become_subreaper()
+    top = tempfile.mkdtemp(prefix="larkspire-run-")
     xvfb = None
     try:
-        env = private_env(top, LARKSPIRE_E2E_DIR=top, WEBKIT_DISABLE_COMPOSITING_MODE="1")
+        env = private_env(top, LARKSPIRE_E2E_DIR=top, **extra_env)
         xvfb, display = start_xvfb()
         env["DISPLAY"] = display
-        command = ["dbus-run-session", "--config-file", os.path.join(HERE, "session-bus.conf"),
-                   "--", sys.executable, os.path.join(HERE, "scenarios.py")] + sys.argv[1:]
-        result = subprocess.run(command, env=env, timeout=600)
-        return result.returncode
+        bus = ["dbus-run-session", "--config-file", os.path.join(HERE, "session-bus.conf"), "--"]
+        return subprocess.run(bus + command, env=env, timeout=timeout).returncode
     finally:
         if xvfb is not None:
             stop_xvfb(xvfb)
+        end_every_child()
         shutil.rmtree(top, ignore_errors=True)
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def play(scenario, run):
+    """Plays one scenario inside the session; on a failure prints what every
+    process of the run wrote. Gives the exit code."""
+    name = scenario.__name__
+    try:
+        scenario(run)
+        print(f"{name}: passed")
+        return 0
+    except Failure as failure:
+        print(f"{name}: FAILED: {failure}")
+        for thing in run.started:
+            print(getattr(thing, "process", thing).dump())
+        return 1
+    finally:
+        run.finish()
+
+
+def uncomposited(scenario):
+    """Marks a scenario whose session has WebKit draw without its compositing
+    mode, as the tray's runs of the program have always been drawn."""
+    scenario.session_env = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}
+    return scenario
