@@ -856,7 +856,7 @@ class Sway:
     def seat(self):
         """The virtual pointer and keyboard (made once, kept while sway runs)."""
         if self._seat is None:
-            from wayland_seat import VirtualSeat
+            from harness.wayland_seat import VirtualSeat
             self._seat = VirtualSeat(self.socket, self.WIDTH, self.HEIGHT)
         return self._seat
 

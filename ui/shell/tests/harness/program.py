@@ -308,6 +308,10 @@ def pixels(path):
 # engine reports an animation's frameRate.
 FOCUSED_RATE, UNFOCUSED_RATE, OUT_OF_VIEW_RATE = "20", "6", "1"
 READING = {"lk-read-sweep", "lk-read-underline"}
+
+
+# ---- the tray's item and windows, read directly --------------------------
+
 GREY = (255, 107, 114, 128)
 STARTING_MENU = [("Starting — nothing read yet", False), ("---", True),
                  ("Open Larkspire", True), ("Quit", True)]

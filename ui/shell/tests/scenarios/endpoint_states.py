@@ -10,8 +10,6 @@ from harness.program import (Desktop, Endpoint, HEALTHY_TOOLTIP, NOT_ANSWERING, 
                              healthy_lines, page_screenshot, serve, silent, snapshot)
 
 
-# ---- the scenarios ---------------------------------------------------------
-
 def no_endpoint(run):
     """Nothing listens: grey tray, the page's read fails, no alerts; Quit with the window open."""
     desktop = Desktop(run, run.doubles())
