@@ -198,7 +198,7 @@ class Run:
 
     def endpoint(self, phases):
         """The stand-in endpoint playing `phases`, one after the other on next()."""
-        from harness.program import Endpoint
+        from harness.program import Endpoint  # which imports this module
         return self.keep(Endpoint(self.args.standin, phases))
 
     def activation_host(self, display):
