@@ -67,10 +67,8 @@ import time
 import uuid
 from importlib.machinery import SourceFileLoader
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from session import (Session, by_process, cpu_ticks, cpu_ticks_by_process,  # noqa: E402
-                     descendants, pss_kib)
-from main_window_e2e import Output  # noqa: E402
+from harness.program_output import Output
+from session import Session, by_process, cpu_ticks, cpu_ticks_by_process, descendants, pss_kib
 
 IDLE_BEFORE_MEMORY = 10.0
 WINDOW_CREATED = []  # the program's runs: seconds from start to its window's creation line

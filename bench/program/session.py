@@ -7,19 +7,13 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-HOST = os.path.join(TOP, "ui", "shell", "host")
-TRAY_E2E = os.path.join(HOST, "tray", "tests", "e2e")
-sys.path[:0] = [TRAY_E2E, os.path.join(HOST, "window", "tests", "e2e")]
-
-from run_e2e import private_env, start_xvfb  # noqa: E402
-from main_window_e2e import become_subreaper, end_every_child  # noqa: E402
+from harness import private_session
+from harness.private_session import become_subreaper, end_every_child, private_env, start_xvfb
 # Re-exported for the benchmarks and the soak.
-from measure_memory import descendants, pss_kib  # noqa: E402,F401
+from harness.measure_memory import descendants, pss_kib  # noqa: F401
 
 become_subreaper()
 
@@ -117,7 +111,7 @@ class Session:
         if self.display == "xvfb":
             self.xvfb, env["DISPLAY"] = start_xvfb()
         self.bus = subprocess.Popen(
-            ["dbus-daemon", "--config-file", os.path.join(TRAY_E2E, "session-bus.conf"),
+            ["dbus-daemon", "--config-file", os.path.join(private_session.HERE, "session-bus.conf"),
              "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, text=True)
         env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
@@ -126,15 +120,14 @@ class Session:
         os.environ.clear()
         os.environ.update(env)
         if self.display != "xvfb":
-            import e2e_support
-            import gnome_shell
+            from harness import e2e_support, gnome_shell
             self.compositor = {"weston": e2e_support.Weston, "sway": e2e_support.Sway,
                                "gnome": gnome_shell.GnomeShell}[self.display]()
             if self.display == "sway":
                 # A keyboard on the seat, so that a window can have the focus.
                 self.compositor.seat()
             self.env = env = self.compositor.client_env()
-        from e2e_support import Doubles
+        from harness.e2e_support import Doubles
         # GNOME Shell serves the notifications itself.
         flags = ["--no-notifications"] if self.display == "gnome" else []
         self.doubles = Doubles(os.path.join(self.top, "doubles.jsonl"), *flags)

@@ -12,8 +12,7 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from session import Session, descendants, descriptors, status_field  # noqa: E402
+from session import Session, descendants, descriptors, status_field
 
 # Healthy (the demo's answers), refusing every connection, then no socket at all.
 FLAPPING = {"loop": True, "phases": [{"mode": "serve", "duration_ms": 4000},

@@ -1,45 +1,67 @@
 #!/usr/bin/python3
 """Runs one scenario of the real program in a private desktop session.
 
-  run_scenario.py SCENARIO --program PATH --standin PATH --artifacts DIR
-                  [--page-script PATH]
+  run_scenario.py SCENARIO --program PATH --standin PATH [--artifacts DIR]
+                  [--page-script PATH] [--packaging DIR] [--desktop-entries DIR]
+  run_scenario.py --list
 
-Gives the run its own X display, HOME, XDG folders and pipe folder and a
-private session bus with no service directories, runs the scenario
-(scenarios.py) inside that bus, and ends every process it started, also the
-ones that outlived their parents (WebKit's processes, the bus's services).
+The scenarios live beside this file, one file per subject (SUBJECTS); --list
+prints each with the first line of its docstring. The session is the
+harness's (harness.private_session): its own X display, HOME, XDG folders,
+pipe folder and session bus; the scenario is played inside it.
 """
+import argparse
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-HOST = os.path.normpath(os.path.join(HERE, "..", "..", "host"))
-TRAY_E2E = os.path.join(HOST, "tray", "tests", "e2e")
-sys.path[:0] = [TRAY_E2E, os.path.join(HOST, "window", "tests", "e2e")]
+import accessibility
+import appearance
+import endpoint_states
+import gnome_shell
+import lifecycle
+import page
+import tray_alerts
+import wayland
+from harness.e2e_support import Run
+from harness.private_session import play, run_in_session
 
-from run_e2e import private_env, start_xvfb, stop_xvfb  # noqa: E402
-from main_window_e2e import become_subreaper, end_every_child  # noqa: E402
+SUBJECTS = (lifecycle, endpoint_states, tray_alerts, page, appearance, accessibility, wayland,
+            gnome_shell)
+SCENARIOS = {scenario.__name__: scenario for subject in SUBJECTS for scenario in subject.SCENARIOS}
+
+
+def listing():
+    lines = []
+    for subject in SUBJECTS:
+        summary = " ".join(subject.__doc__.strip().split("\n\n")[0].split())
+        lines.append(f"{subject.__name__}.py: {summary}")
+        for scenario in subject.SCENARIOS:
+            lines.append(f"  {scenario.__name__}: {(scenario.__doc__ or '').strip().splitlines()[0]}")
+    return "\n".join(lines)
 
 
 def main():
-    become_subreaper()
-    top = tempfile.mkdtemp(prefix="larkspire-scenario-")
-    xvfb = None
-    try:
-        env = private_env(top, LARKSPIRE_E2E_DIR=top, GTK_A11Y="none")
-        xvfb, display = start_xvfb()
-        env["DISPLAY"] = display
-        command = ["dbus-run-session", "--config-file", os.path.join(TRAY_E2E, "session-bus.conf"),
-                   "--", "/usr/bin/python3", os.path.join(HERE, "program_scenarios.py")] + sys.argv[1:]
-        return subprocess.run(command, env=env, timeout=900).returncode
-    finally:
-        if xvfb is not None:
-            stop_xvfb(xvfb)
-        end_every_child()
-        shutil.rmtree(top, ignore_errors=True)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", nargs="?", choices=sorted(SCENARIOS))
+    parser.add_argument("--list", action="store_true", help="print the scenarios and stop")
+    parser.add_argument("--program")
+    parser.add_argument("--standin")
+    parser.add_argument("--artifacts", help="where screenshots go (kept after the run)")
+    parser.add_argument("--page-script", help="the test-only page script (test-hooks build)")
+    parser.add_argument("--packaging", help="the build's packaging folder (desktop entry, icons)")
+    parser.add_argument("--desktop-entries", help="the installed desktop entries' folder")
+    parser.add_argument("--in-session", action="store_true", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.list:
+        print(listing())
+        return 0
+    if not (args.scenario and args.program and args.standin):
+        parser.error("a scenario, --program and --standin are needed")
+    scenario = SCENARIOS[args.scenario]
+    if args.in_session:
+        return play(scenario, Run(args))
+    command = ["/usr/bin/python3", os.path.abspath(__file__), "--in-session"] + sys.argv[1:]
+    return run_in_session(command, GTK_A11Y="none", **getattr(scenario, "session_env", {}))
 
 
 if __name__ == "__main__":

@@ -11,13 +11,13 @@ import tempfile
 import unittest
 import zlib
 
+import app_icon
+from app_icon import draw
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 HOST = os.path.dirname(HERE)
 TOOL = os.path.join(HOST, "app_icon.py")
 IDENTITY = os.path.join(HOST, "application_identity.json")
-sys.path.insert(0, HOST)
-import app_icon  # noqa: E402
-from app_icon import draw  # noqa: E402
 
 BLUE = (0x11, 0x73, 0xD4, 255)
 WHITE = (255, 255, 255, 255)

@@ -9,13 +9,13 @@ import sys
 import tempfile
 import unittest
 
+import embed_page
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 HOST = os.path.dirname(HERE)
 EMBED = os.path.join(HOST, "embed_page.py")
 IDENTITY = os.path.join(HOST, "application_identity.json")
 FIXTURE = os.path.join(HERE, "testdata", "page-dist")
-sys.path.insert(0, HOST)
-import embed_page  # noqa: E402
 
 
 class EmbedPage(unittest.TestCase):

@@ -3,14 +3,13 @@
 bus, against the stand-in endpoint: the window, the seven bridge methods, the
 page's policy and navigation rules, and closing the window to the tray.
 
-usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR [--unprivileged | --two]
+usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR [--unprivileged]
                          [--contract CONTRACT_TOOL]
 With --unprivileged the program and the endpoint run as the user nobody
-(only possible when the test runs as root). With --two, two instances start
-in one session and both must show their window (no single-instance rule).
-With --contract, the endpoint answers every snapshot and findings read with
-one fixed body each, and what the page receives must be, byte for byte, what
-the contract tool (larkspire-contract) writes for those bodies. Exit 77
+(only possible when the test runs as root). With --contract, the endpoint
+answers every snapshot and findings read with one fixed body each, and what
+the page receives must be, byte for byte, what the contract tool
+(larkspire-contract) writes for those bodies. Exit 77
 (skipped) when the stand-in endpoint is not built, or --unprivileged is asked
 without root.
 """
@@ -23,64 +22,14 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 from importlib.machinery import SourceFileLoader
 
+from harness.e2e_support import Failure
+from harness.private_session import become_subreaper, end_every_child
+from harness.program_output import Output
+
 DEADLINE = 90.0  # generous: the first start of WebKit's processes is slow on a busy machine
-
-
-class Failure(Exception):
-    pass
-
-
-class Output:
-    """Lines of a child's combined output, collected on a thread."""
-
-    def __init__(self, stream):
-        self.lines = []
-        self.cond = threading.Condition()
-        self.closed = False
-        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
-
-    def _read(self, stream):
-        for raw in stream:
-            line = raw.decode("utf-8", "replace").rstrip("\n")
-            with self.cond:
-                self.lines.append(line)
-                self.cond.notify_all()
-        with self.cond:
-            self.closed = True
-            self.cond.notify_all()
-
-    def wait_for(self, pattern, what, timeout=DEADLINE):
-        regex = re.compile(pattern)
-        end = time.monotonic() + timeout
-        with self.cond:
-            while True:
-                for line in self.lines:
-                    match = regex.search(line)
-                    if match:
-                        return match
-                left = end - time.monotonic()
-                if left <= 0 or self.closed:
-                    raise Failure(f"never saw {what} ({pattern})")
-                self.cond.wait(left)
-
-    def index(self, line_text, after=-1):
-        with self.cond:
-            for i, line in enumerate(self.lines):
-                if i > after and line == line_text:
-                    return i
-        return -1
-
-    def count(self, text):
-        with self.cond:
-            return sum(1 for line in self.lines if text in line)
-
-    def dump(self):
-        with self.cond:
-            return "\n".join(self.lines)
 
 
 def wait_until(check, what, timeout=DEADLINE, step=0.05):
@@ -190,48 +139,6 @@ def check(condition, message):
         raise Failure(message)
 
 
-def become_subreaper():
-    """Orphans of the program (WebKit's processes, the bus's services) come
-    to us instead of to init, which does not reap them on these machines."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
-
-
-def children():
-    mine = str(os.getpid())
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if fields[1] == mine:
-            found.append(int(entry))
-    return found
-
-
-def end_every_child(timeout=15.0):
-    end = time.monotonic() + timeout
-    signal_to_send = signal.SIGTERM
-    while True:
-        left = children()
-        if not left:
-            return
-        for pid in left:
-            try:
-                done, _ = os.waitpid(pid, os.WNOHANG)
-                if not done:
-                    os.kill(pid, signal_to_send)
-            except (ChildProcessError, ProcessLookupError):
-                pass
-        if time.monotonic() > end:
-            signal_to_send = signal.SIGKILL
-        time.sleep(0.05)
-
-
 def stop(process):
     if process is None or process.poll() is not None:
         return
@@ -310,7 +217,7 @@ def page_json(contract, record, body):
     return done.stdout.decode("utf-8").removesuffix("\n")
 
 
-def run(program, standin, page_script, out_dir, unprivileged, two=False, contract=None):
+def run(program, standin, page_script, out_dir, unprivileged, contract=None):
     root = tempfile.mkdtemp(prefix="larkspire-e2e-")
     as_user = AS_NOBODY if unprivileged else []
     env = private_env(root, page_script, NOBODY if unprivileged else None)
@@ -333,20 +240,11 @@ def run(program, standin, page_script, out_dir, unprivileged, two=False, contrac
                                for name in ("larkspire-ui", "larkspire-control")),
                    "the stand-in endpoint's two sockets")
         command = ["dbus-run-session", "--", program]
-        if two:
-            env.pop("LARKSPIRE_TEST_SCRIPT")
-            command = ["dbus-run-session", "--", "sh", "-c", '"$0" & "$0" & wait', program]
         app = subprocess.Popen(as_user + command, env=env, start_new_session=True,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(app.stdout)
 
         creation = "larkspire-desktop: window main created with the bridge as an initialization script"
-        if two:
-            output.wait_for("^" + re.escape(creation) + "$", "the creation line")
-            wait_until(lambda: output.count(creation) == 2, "the second instance's creation line")
-            wait_until(lambda: len(xdotool(env, "search", "--onlyvisible", "--name",
-                                           "^Larkspire$").split()) == 2, "two main windows")
-            return 0
         output.wait_for("^" + re.escape(creation) + "$", "the creation line")
         window = wait_until(lambda: find_window(env, "Larkspire"), "the main window")
         geometry = xdotool(env, "getwindowgeometry", window)
@@ -481,7 +379,6 @@ def nobody_can_reach(program, standin, page_script):
 def main(argv):
     program, standin, page_script, out_dir = argv[1:5]
     unprivileged = "--unprivileged" in argv[5:]
-    two = "--two" in argv[5:]
     contract = argv[argv.index("--contract") + 1] if "--contract" in argv[5:] else None
     if not standin_built(standin):
         return 77
@@ -493,7 +390,7 @@ def main(argv):
               "the tree sits under a directory closed to other users", file=sys.stderr)
         return 77
     become_subreaper()
-    return run(program, standin, page_script, out_dir, unprivileged, two, contract)
+    return run(program, standin, page_script, out_dir, unprivileged, contract)
 
 
 if __name__ == "__main__":

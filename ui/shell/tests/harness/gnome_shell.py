@@ -22,7 +22,7 @@ import time
 
 from gi.repository import Gio, GLib
 
-from e2e_support import DEADLINE, Failure, Process, bus_name_owned, expect, wait_for
+from harness.e2e_support import DEADLINE, Process, bus_name_owned, expect, wait_for
 
 # The system bus of a session, as Debian's system bus would be for it, but
 # open to everything: nothing on it but what the shell asks for.

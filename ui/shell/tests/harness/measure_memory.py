@@ -4,7 +4,7 @@ the web view's processes) of the program showing its page, with software
 rendering (the program's setting) and with WebKit's default hardware
 acceleration policy, and prints both and their ratio. Needs the test-hooks build.
 
-usage: measure_memory.py PROGRAM
+usage: PYTHONPATH=ui/shell/tests python3 -m harness.measure_memory PROGRAM
 """
 import os
 import subprocess
@@ -12,8 +12,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from main_window_e2e import become_subreaper, end_every_child  # noqa: E402
+from harness.private_session import become_subreaper, end_every_child
 
 SETTLE_SECONDS = 5.0
 

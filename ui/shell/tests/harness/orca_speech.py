@@ -11,7 +11,7 @@ import subprocess
 import threading
 import tty
 
-from e2e_support import Failure, Process, wait_for
+from harness.e2e_support import Failure, Process, wait_for
 
 # "12:34:56.789012 - SPEECH OUTPUT: 'text'{voice}"; a key's echo has a space
 # before its voice ("'tab ' {voice}").

@@ -1,4 +1,5 @@
-"""Processes, waiting and D-Bus calls for the tray scenarios."""
+"""Processes, waiting and D-Bus calls for the runs of the whole program and of
+the tray harness, and the desktop components a run starts in its session."""
 import json
 import os
 import re
@@ -192,6 +193,23 @@ class Run:
         self.started.append(thing)
         return thing
 
+    def program(self, env=None):
+        return self.keep(Process("program", [self.args.program], env=env))
+
+    def endpoint(self, phases):
+        """The stand-in endpoint playing `phases`, one after the other on next()."""
+        from harness.program import Endpoint  # which imports this module
+        return self.keep(Endpoint(self.args.standin, phases))
+
+    def activation_host(self, display):
+        """The test host with a window of its own on a Wayland display
+        (activation_host.py), shown there."""
+        host = os.path.join(HERE, "activation_host.py")
+        h = self.keep(Process("test-host", ["/usr/bin/python3", host], stdin=True,
+                              env=display.client_env()))
+        h.wait_stdout("ready")
+        return h
+
     def doubles(self, *flags):
         record = os.path.join(RUN_DIR, f"doubles-{len(self.started)}.jsonl")
         return self.keep(Doubles(record, *flags))
@@ -229,7 +247,7 @@ class Run:
     def gnome_shell(self, path=()):
         """GNOME Shell headless on Wayland, with its system bus, settings store
         and notification service (gnome_shell.py); `path` goes on its PATH."""
-        from gnome_shell import GnomeShell
+        from harness.gnome_shell import GnomeShell
         return self.keep(GnomeShell(path))
 
     def artifact(self, name):
@@ -241,23 +259,6 @@ class Run:
     def finish(self):
         for thing in reversed(self.started):
             thing.stop()
-
-
-def run_scenario(scenarios, run):
-    """Plays the scenario the arguments name; on a failure prints what every
-    process of the run wrote. Gives the exit code."""
-    name = run.args.scenario
-    try:
-        scenarios[name](run)
-        print(f"{name}: passed")
-        return 0
-    except Failure as failure:
-        print(f"{name}: FAILED: {failure}")
-        for thing in run.started:
-            print(getattr(thing, "process", thing).dump())
-        return 1
-    finally:
-        run.finish()
 
 
 class Bus:
@@ -378,7 +379,8 @@ def install_theme_icon(side=48):
 def tray_icon_design(side):
     """The tray icon's design at that side, as rows of pixel codes, read from
     the program's own table (tray_icon_designs.hpp)."""
-    with open(os.path.join(HERE, "..", "..", "tray_icon_designs.hpp"), encoding="utf-8") as f:
+    designs = os.path.join(HERE, "..", "..", "host", "tray", "tray_icon_designs.hpp")
+    with open(designs, encoding="utf-8") as f:
         text = f.read()
     body = re.search(r"side_%d\{(.*?)\};" % side, text, re.S)
     return re.findall(r'"([.ABCHQW]+)"', body.group(1)) if body else None
@@ -854,7 +856,7 @@ class Sway:
     def seat(self):
         """The virtual pointer and keyboard (made once, kept while sway runs)."""
         if self._seat is None:
-            from wayland_seat import VirtualSeat
+            from harness.wayland_seat import VirtualSeat
             self._seat = VirtualSeat(self.socket, self.WIDTH, self.HEIGHT)
         return self._seat
 
