@@ -5,7 +5,7 @@
 #include <glib.h>
 #include <memory>
 
-namespace larkspire::platform::linux_desktop {
+namespace larkspire::platform::linux_backend {
 
 struct GObjectUnref {
   void operator()(gpointer object) const {
@@ -32,4 +32,4 @@ struct GVariantUnref {
 };
 using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
-} // namespace larkspire::platform::linux_desktop
+} // namespace larkspire::platform::linux_backend

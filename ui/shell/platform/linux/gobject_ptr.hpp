@@ -5,7 +5,7 @@
 #include <glib.h>
 #include <memory>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 struct ObjectUnref {
   void operator()(gpointer object) const {
@@ -20,4 +20,4 @@ struct Free {
 };
 using CharPtr = std::unique_ptr<gchar, Free>;
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,6 +1,6 @@
-#include "platform/linux/dark_style.hpp"
+#include "platform/linux/appearance/dark_style.hpp"
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 constexpr const char* prefer_dark_setting = "gtk-application-prefer-dark-theme";
@@ -22,4 +22,4 @@ void DarkStyle::follow(ColorScheme scheme) {
   forced_ = dark;
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -4,12 +4,12 @@
 // theme, while `gtk-application-prefer-dark-theme` is true. The desktop's
 // own value comes back once the dark style is no longer asked for.
 
+#include "platform/linux/appearance/portal_color_scheme.hpp"
 #include "platform/linux/gobject_ptr.hpp"
-#include "platform/linux/portal_color_scheme.hpp"
 
 #include <gtk/gtk.h>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 class DarkStyle {
 public:
@@ -25,4 +25,4 @@ private:
   bool forced_ = false;
 };
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

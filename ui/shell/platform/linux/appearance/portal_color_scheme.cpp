@@ -1,14 +1,14 @@
-#include "platform/linux/portal_color_scheme.hpp"
+#include "platform/linux/appearance/portal_color_scheme.hpp"
 
 #include "platform/linux/glib_handles.hpp"
 
 #include <cstdint>
 #include <string_view>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
-using Owned = linux_desktop::GVariantPtr;
+using Owned = linux_backend::GVariantPtr;
 
 constexpr std::uint32_t prefer_dark = 1;
 
@@ -51,4 +51,4 @@ std::optional<ColorScheme> color_scheme_of_change(GVariant* parameters) {
   return of_wrapped(wrapped.get());
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

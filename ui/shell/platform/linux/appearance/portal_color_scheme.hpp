@@ -7,7 +7,7 @@
 #include <glib.h>
 #include <optional>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 inline constexpr const char* appearance_namespace = "org.freedesktop.appearance";
 inline constexpr const char* color_scheme_key = "color-scheme";
@@ -28,4 +28,4 @@ std::optional<ColorScheme> color_scheme_of_reply(GVariant* reply);
 // namespace or key.
 std::optional<ColorScheme> color_scheme_of_change(GVariant* parameters);
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,6 +1,6 @@
-#include "platform/linux/reduced_motion.hpp"
+#include "platform/linux/appearance/reduced_motion.hpp"
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 ReducedMotionFollower::ReducedMotionFollower(GtkSettings* desktop, WebKitSettings* settings)
     : desktop_(GTK_SETTINGS(g_object_ref(desktop))),
@@ -50,4 +50,4 @@ gboolean ReducedMotionFollower::restyle(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -13,7 +13,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 class ReducedMotionFollower final {
 public:
@@ -37,4 +37,4 @@ private:
   guint pending_ = 0;
 };
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,4 +1,4 @@
-#include "platform/linux/settings_portal.hpp"
+#include "platform/linux/appearance/settings_portal.hpp"
 
 #include "platform/linux/glib_handles.hpp"
 
@@ -6,12 +6,8 @@
 #include <string>
 #include <utility>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
-
-using linux_desktop::GErrorPtr;
-using linux_desktop::GObjectPtr;
-using linux_desktop::GVariantPtr;
 
 constexpr const char* portal_name = "org.freedesktop.portal.Desktop";
 constexpr const char* portal_path = "/org/freedesktop/portal/desktop";
@@ -134,4 +130,4 @@ std::unique_ptr<SettingsPortal> SettingsPortal::start(OnScheme on_scheme, OnSett
   return client;
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -5,12 +5,12 @@
 // silent: no bus, no portal, no such setting, an error or a malformed answer
 // leave everything as it is.
 
-#include "platform/linux/portal_color_scheme.hpp"
+#include "platform/linux/appearance/portal_color_scheme.hpp"
 
 #include <functional>
 #include <memory>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 class SettingsPortal {
 public:
@@ -25,4 +25,4 @@ public:
   virtual ~SettingsPortal() = default;
 };
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -18,10 +18,10 @@
 namespace larkspire::platform {
 namespace {
 
-using linux_desktop::GCharPtr;
-using linux_desktop::GErrorPtr;
-using linux_desktop::GObjectPtr;
-using linux_desktop::GVariantPtr;
+using linux_backend::GCharPtr;
+using linux_backend::GErrorPtr;
+using linux_backend::GObjectPtr;
+using linux_backend::GVariantPtr;
 
 constexpr const char* service_name = "org.freedesktop.Notifications";
 constexpr const char* service_path = "/org/freedesktop/Notifications";

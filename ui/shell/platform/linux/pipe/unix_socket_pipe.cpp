@@ -1,4 +1,4 @@
-#include "platform/linux/unix_socket_pipe.hpp"
+#include "platform/linux/pipe/unix_socket_pipe.hpp"
 
 #include "platform/log.hpp"
 
@@ -13,7 +13,7 @@
 #include <utility>
 
 namespace larkspire::platform {
-namespace unix_socket {
+namespace linux_backend {
 namespace {
 
 class UniqueFd {
@@ -156,12 +156,12 @@ std::unique_ptr<PipeOpener> make_unix_socket_opener(std::string directory) {
   return std::make_unique<UnixSocketOpener>(std::move(directory));
 }
 
-} // namespace unix_socket
+} // namespace linux_backend
 
 std::unique_ptr<PipeOpener> make_system_pipe_opener() {
   // Read at every call, so the program and its tests see the same rule.
-  return unix_socket::make_unix_socket_opener(
-      unix_socket::pipe_directory(std::getenv("LARKSPIRE_PIPE_DIR")));
+  return linux_backend::make_unix_socket_opener(
+      linux_backend::pipe_directory(std::getenv("LARKSPIRE_PIPE_DIR")));
 }
 
 } // namespace larkspire::platform

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace larkspire::platform::unix_socket {
+namespace larkspire::platform::linux_backend {
 
 inline constexpr std::string_view default_pipe_directory = "/run/larkspire";
 
@@ -29,4 +29,4 @@ constexpr bool peer_is_trusted(std::uint32_t peer_uid, std::uint32_t own_uid) {
 // An opener of the sockets in `directory`.
 std::unique_ptr<PipeOpener> make_unix_socket_opener(std::string directory);
 
-} // namespace larkspire::platform::unix_socket
+} // namespace larkspire::platform::linux_backend

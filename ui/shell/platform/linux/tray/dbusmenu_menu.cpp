@@ -1,11 +1,11 @@
-#include "platform/linux/dbusmenu_menu.hpp"
+#include "platform/linux/tray/dbusmenu_menu.hpp"
 
 #include "platform/linux/glib_handles.hpp"
 
 #include <libdbusmenu-glib/client.h>
 #include <libdbusmenu-glib/menuitem.h>
 
-namespace larkspire::platform::linux_desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 constexpr const char* id_key = "larkspire-item-id";
@@ -56,4 +56,4 @@ void DbusmenuMenu::on_activated(DbusmenuMenuitem* item, guint, gpointer data) {
   if (id != nullptr && self->on_item_) self->on_item_(id);
 }
 
-} // namespace larkspire::platform::linux_desktop
+} // namespace larkspire::platform::linux_backend

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace larkspire::platform::linux_desktop {
+namespace larkspire::platform::linux_backend {
 
 class DbusmenuMenu {
 public:
@@ -32,4 +32,4 @@ private:
   bool exported_ = false;
 };
 
-} // namespace larkspire::platform::linux_desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,6 +1,6 @@
 // GtkStatusIcon is deprecated in GTK 3 but is the one XEmbed tray client GTK
 // has; it serves only on X11, where no StatusNotifierItem host shows the item.
-#include "platform/linux/gtk_status_icon_tray.hpp"
+#include "platform/linux/tray/gtk_status_icon_tray.hpp"
 
 #include <cstring>
 #include <gtk/gtk.h>
@@ -8,7 +8,7 @@
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
-namespace larkspire::platform::linux_desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 GdkPixbuf* pixbuf_of(const TrayImage& image) {
@@ -161,6 +161,6 @@ std::expected<std::unique_ptr<Tray>, std::string> create_status_icon_tray(TrayOp
   return tray;
 }
 
-} // namespace larkspire::platform::linux_desktop
+} // namespace larkspire::platform::linux_backend
 
 G_GNUC_END_IGNORE_DEPRECATIONS

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-namespace larkspire::platform::linux_desktop {
+namespace larkspire::platform::linux_backend {
 
 std::expected<std::unique_ptr<Tray>, std::string> create_status_icon_tray(TrayOptions options,
                                                                           TrayHandlers handlers);
 
-} // namespace larkspire::platform::linux_desktop
+} // namespace larkspire::platform::linux_backend

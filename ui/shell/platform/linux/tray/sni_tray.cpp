@@ -1,8 +1,8 @@
-#include "platform/linux/sni_tray.hpp"
+#include "platform/linux/tray/sni_tray.hpp"
 
-#include "platform/linux/dbusmenu_menu.hpp"
 #include "platform/linux/glib_handles.hpp"
-#include "platform/linux/window_activation.hpp"
+#include "platform/linux/tray/dbusmenu_menu.hpp"
+#include "platform/linux/window/window_activation.hpp"
 
 #include <atomic>
 #include <functional>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace larkspire::platform::linux_desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 constexpr const char* item_path = "/StatusNotifierItem";
@@ -130,7 +130,7 @@ public:
           // An item that brings up a window does so with the token the host
           // gave right before the item's event.
           if (handlers_.on_menu_item) handlers_.on_menu_item(id);
-          desktop::drop_activation_token();
+          drop_activation_token();
         }) {}
 
   ~SniTray() override {
@@ -288,7 +288,7 @@ private:
     if (g_strcmp0(method, "ProvideXdgActivationToken") == 0) {
       const gchar* token = nullptr;
       g_variant_get(parameters, "(&s)", &token);
-      desktop::offer_activation_token(token);
+      offer_activation_token(token);
       return;
     }
     // The host shows the exported menu itself; only a primary click acts.
@@ -296,7 +296,7 @@ private:
       self->handlers_.on_activate();
     }
     // Used or not, the token went with this call and no later one.
-    desktop::drop_activation_token();
+    drop_activation_token();
   }
 
   static GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -394,4 +394,4 @@ create_status_notifier_tray(GDBusConnection* bus, TrayOptions options, TrayHandl
   return tray;
 }
 
-} // namespace larkspire::platform::linux_desktop
+} // namespace larkspire::platform::linux_backend

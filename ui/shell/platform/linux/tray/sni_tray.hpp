@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace larkspire::platform::linux_desktop {
+namespace larkspire::platform::linux_backend {
 
 // Whether a StatusNotifierWatcher owns its name on the bus.
 bool status_notifier_watcher_present(GDBusConnection* bus);
@@ -22,4 +22,4 @@ std::expected<std::unique_ptr<Tray>, std::string>
 create_status_notifier_tray(GDBusConnection* bus, TrayOptions options, TrayHandlers handlers,
                             std::function<void()> on_shown_changed);
 
-} // namespace larkspire::platform::linux_desktop
+} // namespace larkspire::platform::linux_backend

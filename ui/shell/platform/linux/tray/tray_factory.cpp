@@ -1,6 +1,6 @@
 #include "platform/linux/glib_handles.hpp"
-#include "platform/linux/gtk_status_icon_tray.hpp"
-#include "platform/linux/sni_tray.hpp"
+#include "platform/linux/tray/gtk_status_icon_tray.hpp"
+#include "platform/linux/tray/sni_tray.hpp"
 #include "platform/tray.hpp"
 
 #include <cstdint>
@@ -38,9 +38,9 @@ public:
   DesktopTray& operator=(const DesktopTray&) = delete;
 
   std::expected<void, std::string> start(GDBusConnection* bus) {
-    const bool watcher = bus != nullptr && linux_desktop::status_notifier_watcher_present(bus);
+    const bool watcher = bus != nullptr && linux_backend::status_notifier_watcher_present(bus);
     if (bus != nullptr) {
-      auto item = linux_desktop::create_status_notifier_tray(bus, current_, handlers_,
+      auto item = linux_backend::create_status_notifier_tray(bus, current_, handlers_,
                                                              [this] { place_fallback(); });
       if (item) item_ = std::move(*item);
     }
@@ -93,7 +93,7 @@ private:
 
   std::expected<void, std::string> make_fallback() {
     if (!on_x11()) return {};
-    auto fallback = linux_desktop::create_status_icon_tray(current_, handlers_);
+    auto fallback = linux_backend::create_status_icon_tray(current_, handlers_);
     if (!fallback) return std::unexpected(fallback.error());
     fallback_ = std::move(*fallback);
     return {};
@@ -119,8 +119,8 @@ private:
 std::expected<std::unique_ptr<Tray>, std::string> create_tray(TrayOptions options,
                                                               TrayHandlers handlers) {
   GError* raw = nullptr;
-  linux_desktop::GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw)};
-  linux_desktop::GErrorPtr error{raw};
+  linux_backend::GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw)};
+  linux_backend::GErrorPtr error{raw};
   auto tray = std::make_unique<DesktopTray>(std::move(options), std::move(handlers));
   if (auto started = tray->start(bus.get()); !started) return std::unexpected(started.error());
   return tray;

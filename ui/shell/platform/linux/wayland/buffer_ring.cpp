@@ -1,6 +1,6 @@
-#include "platform/linux/buffer_ring.hpp"
+#include "platform/linux/wayland/buffer_ring.hpp"
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 std::optional<BufferRing::Frame> BufferRing::next(const Region& changed, const Region& whole) {
   std::optional<std::size_t> free;
@@ -37,4 +37,4 @@ void BufferRing::released(std::size_t buffer) {
   if (buffer < slots_.size()) slots_[buffer].held = false;
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -5,13 +5,13 @@
 // buffer missed, never the whole surface. Pure bookkeeping: the caller owns
 // the buffers and tells the ring what the compositor did with them.
 
-#include "platform/linux/region.hpp"
+#include "platform/linux/wayland/region.hpp"
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 class BufferRing {
 public:
@@ -49,4 +49,4 @@ private:
   std::vector<Slot> slots_;
 };
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

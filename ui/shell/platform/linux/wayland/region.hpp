@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 class Region {
 public:
@@ -62,4 +62,4 @@ private:
   cairo_region_t* region_;
 };
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,4 +1,4 @@
-#include "platform/linux/wayland_view_surface.hpp"
+#include "platform/linux/wayland/wayland_view_surface.hpp"
 
 #include <cstring>
 #include <gdk/gdkwayland.h>
@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 // A compositor may hold one buffer while another is drawn; a third covers
@@ -349,4 +349,4 @@ void WaylandViewSurface::on_frame_done(void* self, wl_callback* callback, uint32
   if (!surface->pending_.empty()) surface->ask_for_frame();
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

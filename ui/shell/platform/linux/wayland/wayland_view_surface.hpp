@@ -14,7 +14,7 @@
 // window, so the web view keeps its place in the window for events, focus and
 // accessibility.
 
-#include "platform/linux/buffer_ring.hpp"
+#include "platform/linux/wayland/buffer_ring.hpp"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -28,7 +28,7 @@ struct wl_subcompositor;
 struct wl_subsurface;
 struct wl_surface;
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 class WaylandViewSurface {
 public:
@@ -89,4 +89,4 @@ private:
   Region pending_;
 };
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,15 +1,15 @@
 // The desktop application on GTK 3 and WebKitGTK 4.1.
 #include "platform/app_builder.hpp"
 #include "platform/fatal.hpp"
-#include "platform/linux/dark_style.hpp"
-#include "platform/linux/gtk_picker.hpp"
-#include "platform/linux/page_internals.hpp"
-#include "platform/linux/page_scheme.hpp"
-#include "platform/linux/reduced_motion.hpp"
-#include "platform/linux/settings_portal.hpp"
-#include "platform/linux/web_features.hpp"
-#include "platform/linux/web_window.hpp"
-#include "platform/linux/window_activation.hpp"
+#include "platform/linux/appearance/dark_style.hpp"
+#include "platform/linux/appearance/reduced_motion.hpp"
+#include "platform/linux/appearance/settings_portal.hpp"
+#include "platform/linux/window/gtk_picker.hpp"
+#include "platform/linux/window/page_internals.hpp"
+#include "platform/linux/window/page_scheme.hpp"
+#include "platform/linux/window/web_features.hpp"
+#include "platform/linux/window/web_window.hpp"
+#include "platform/linux/window/window_activation.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -24,7 +24,7 @@
 #include <utility>
 #include <webkit2/webkit2.h>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 // A running portal answers within a few milliseconds; one that the bus has
@@ -298,15 +298,15 @@ private:
 };
 
 } // namespace
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend
 
 namespace larkspire::platform {
 
 std::expected<std::unique_ptr<RunnableApp>, std::string> build_application(AppConfig config,
                                                                            AppContext context) {
-  auto app = std::make_shared<desktop::DesktopApp>(std::move(config), context);
+  auto app = std::make_shared<linux_backend::DesktopApp>(std::move(config), context);
   if (auto built = app->build(); !built) return std::unexpected(built.error());
-  return std::make_unique<desktop::Runnable>(std::move(app));
+  return std::make_unique<linux_backend::Runnable>(std::move(app));
 }
 
 } // namespace larkspire::platform

@@ -1,11 +1,11 @@
-#include "platform/linux/gtk_picker.hpp"
+#include "platform/linux/window/gtk_picker.hpp"
 
 #include "platform/linux/gobject_ptr.hpp"
 
 #include <gtk/gtk.h>
 #include <memory>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 struct PendingPick {
@@ -47,4 +47,4 @@ void GtkPicker::pick(const PickRequest& request, std::function<void(PickResult)>
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -6,7 +6,7 @@
 
 #include <gtk/gtk.h>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 class GtkPicker final : public Picker {
 public:
@@ -19,4 +19,4 @@ private:
   GtkWindow* owner_ = nullptr;
 };
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 extern const std::string_view page_internals_script;
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

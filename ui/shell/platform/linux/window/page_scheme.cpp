@@ -1,10 +1,10 @@
-#include "platform/linux/page_scheme.hpp"
+#include "platform/linux/window/page_scheme.hpp"
 
 #include "platform/page_serving.hpp"
 
 #include <string>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 void answer(WebKitURISchemeRequest* request, gpointer data) {
@@ -51,4 +51,4 @@ void register_page_scheme(WebKitWebContext* web_context, const AppContext& conte
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,8 +1,8 @@
-#include "platform/linux/web_features.hpp"
+#include "platform/linux/window/web_features.hpp"
 
 #include <memory>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 bool enable_web_feature(WebKitSettings* settings, std::string_view identifier) {
 #if WEBKIT_CHECK_VERSION(2, 42, 0)
@@ -22,4 +22,4 @@ bool enable_web_feature(WebKitSettings* settings, std::string_view identifier) {
   return false;
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

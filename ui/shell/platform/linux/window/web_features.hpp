@@ -5,7 +5,7 @@
 #include <string_view>
 #include <webkit2/webkit2.h>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 // Lets the page set the rate an animation is drawn at (`animation.frameRate`),
 // which the page uses to draw its endless animations less often.
@@ -15,4 +15,4 @@ inline constexpr std::string_view animation_frame_rate_feature = "WebAnimationsC
 // such feature, and then nothing changes.
 bool enable_web_feature(WebKitSettings* settings, std::string_view identifier);
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,12 +1,12 @@
-#include "platform/linux/web_window.hpp"
+#include "platform/linux/window/web_window.hpp"
 
 #include "platform/linux/gobject_ptr.hpp"
-#include "platform/linux/window_activation.hpp"
+#include "platform/linux/window/window_activation.hpp"
 #include "platform/page_serving.hpp"
 
 #include <string_view>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 constexpr const char* message_channel = "larkspire";
@@ -277,4 +277,4 @@ GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointe
   return nullptr; // no page opens a window of its own
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -3,7 +3,7 @@
 // message channel and its calls, run one at a time.
 
 #include "platform/command_queue.hpp"
-#include "platform/linux/wayland_view_surface.hpp"
+#include "platform/linux/wayland/wayland_view_surface.hpp"
 #include "platform/window.hpp"
 
 #include <expected>
@@ -13,7 +13,7 @@
 #include <string>
 #include <webkit2/webkit2.h>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 struct WebWindowParts {
   GtkApplication* application;
@@ -71,4 +71,4 @@ private:
   std::unique_ptr<WaylandViewSurface> view_surface_;
 };
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

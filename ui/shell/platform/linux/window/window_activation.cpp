@@ -1,4 +1,4 @@
-#include "platform/linux/window_activation.hpp"
+#include "platform/linux/window/window_activation.hpp"
 
 #include "platform/activation_token.hpp"
 
@@ -7,7 +7,7 @@
 #include <gdk/gdkwayland.h>
 #endif
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 constexpr const char* token_variable = "XDG_ACTIVATION_TOKEN";
@@ -62,4 +62,4 @@ void show_new_window(GtkWidget* window) {
   gtk_widget_show_all(window);
 }
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -9,7 +9,7 @@
 #include <gtk/gtk.h>
 #include <string_view>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 
 // The token of the request being handled, in place of any earlier one.
 void offer_activation_token(std::string_view token);
@@ -27,4 +27,4 @@ void present_window(GtkWindow* window);
 // gtk_widget_show_all of a new window, with the waiting token on Wayland.
 void show_new_window(GtkWidget* window);
 
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

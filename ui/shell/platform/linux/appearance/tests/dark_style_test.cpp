@@ -1,4 +1,4 @@
-#include "platform/linux/dark_style.hpp"
+#include "platform/linux/appearance/dark_style.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 constexpr const char* prefer_dark = "gtk-application-prefer-dark-theme";
@@ -99,7 +99,7 @@ TEST(DarkStyle, TheSettingIsToldOnlyOfAChangeNotOfEveryRepeat) {
 }
 
 } // namespace
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend
 
 int main(int argc, char** argv) {
   // Before GLib reads it once for the process.

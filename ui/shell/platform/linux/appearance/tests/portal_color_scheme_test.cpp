@@ -1,11 +1,11 @@
+#include "platform/linux/appearance/portal_color_scheme.hpp"
 #include "platform/linux/glib_handles.hpp"
-#include "platform/linux/portal_color_scheme.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 struct Case {
@@ -15,8 +15,6 @@ struct Case {
 
 constexpr auto dark = ColorScheme::dark;
 constexpr auto desktop = ColorScheme::desktop;
-
-using linux_desktop::GVariantPtr;
 
 GVariantPtr parse(const char* text) {
   if (text == nullptr) return nullptr;
@@ -125,4 +123,4 @@ TEST(PortalColorScheme, AChangeCountsOnlyForTheAppearanceColorSchemeWithANumber)
 }
 
 } // namespace
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,10 +1,10 @@
-#include "platform/linux/reduced_motion.hpp"
+#include "platform/linux/appearance/reduced_motion.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 // The desktop's switch set as an application sets it, and the web settings'
@@ -86,4 +86,4 @@ TEST_F(Switch, AFollowerGoneBeforeItsRebuildLeavesNothingBehind) {
 }
 
 } // namespace
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

@@ -1,4 +1,4 @@
-#include "platform/linux/bench/frame_reply_server.hpp"
+#include "platform/linux/pipe/test_double/frame_reply_server.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace larkspire::platform::unix_socket {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 bool read_exactly(int fd, char* at, std::size_t n) {
@@ -76,4 +76,4 @@ FrameReplyServer::~FrameReplyServer() {
   ::unlink(state_->path.c_str());
 }
 
-} // namespace larkspire::platform::unix_socket
+} // namespace larkspire::platform::linux_backend

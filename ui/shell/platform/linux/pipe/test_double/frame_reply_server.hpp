@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace larkspire::platform::unix_socket {
+namespace larkspire::platform::linux_backend {
 
 class FrameReplyServer {
 public:
@@ -20,4 +20,4 @@ private:
   std::unique_ptr<State> state_;
 };
 
-} // namespace larkspire::platform::unix_socket
+} // namespace larkspire::platform::linux_backend

@@ -1,4 +1,4 @@
-#include "platform/linux/unix_socket_pipe.hpp"
+#include "platform/linux/pipe/unix_socket_pipe.hpp"
 
 #include <array>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace larkspire::platform::unix_socket {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +171,4 @@ TEST_F(SocketDirectory, OurOwnListenerIsTrusted) {
 }
 
 } // namespace
-} // namespace larkspire::platform::unix_socket
+} // namespace larkspire::platform::linux_backend

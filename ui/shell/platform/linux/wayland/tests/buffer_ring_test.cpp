@@ -1,11 +1,11 @@
-#include "platform/linux/buffer_ring.hpp"
+#include "platform/linux/wayland/buffer_ring.hpp"
 
 #include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 const Region whole = Region::rect(0, 0, 100, 80);
@@ -125,4 +125,4 @@ TEST(BufferRing, OfTheFreeBuffersTheOneThatMissedLeast) {
 }
 
 } // namespace
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend

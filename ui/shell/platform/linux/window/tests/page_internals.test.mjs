@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
-const source = readFileSync(new URL('../linux/page_internals.js', import.meta.url), 'utf8');
+const source = readFileSync(new URL('../page_internals.js', import.meta.url), 'utf8');
 
 function page(reply) {
   const posted = [];

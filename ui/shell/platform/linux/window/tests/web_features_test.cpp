@@ -1,4 +1,4 @@
-#include "platform/linux/web_features.hpp"
+#include "platform/linux/window/web_features.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace larkspire::platform::desktop {
+namespace larkspire::platform::linux_backend {
 namespace {
 
 struct Settings {
@@ -55,4 +55,4 @@ TEST(WebFeatures, AFeatureThisWebKitLacksChangesNothing) {
 }
 
 } // namespace
-} // namespace larkspire::platform::desktop
+} // namespace larkspire::platform::linux_backend
