@@ -5,7 +5,7 @@
 // own value comes back once the dark style is no longer asked for.
 
 #include "platform/linux/appearance/portal_color_scheme.hpp"
-#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/glib_handles.hpp"
 
 #include <gtk/gtk.h>
 
@@ -20,7 +20,7 @@ public:
   void follow(ColorScheme scheme);
 
 private:
-  ObjectPtr<GtkSettings> settings_;
+  GObjectPtr<GtkSettings> settings_;
   // The setting holds our value, not the desktop's.
   bool forced_ = false;
 };

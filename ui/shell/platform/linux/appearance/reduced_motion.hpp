@@ -8,7 +8,7 @@
 // a restart. This has WebKit rebuild the pages' style once it has sent the
 // new value, without changing anything the page shows.
 
-#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/glib_handles.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -29,8 +29,8 @@ private:
   static gboolean restyle(gpointer self);
   bool animations() const;
 
-  ObjectPtr<GtkSettings> desktop_;
-  ObjectPtr<WebKitSettings> settings_;
+  GObjectPtr<GtkSettings> desktop_;
+  GObjectPtr<WebKitSettings> settings_;
   // The switch as last seen: GTK may notify without a change.
   bool animations_;
   gulong handler_ = 0;

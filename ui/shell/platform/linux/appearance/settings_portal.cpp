@@ -39,9 +39,8 @@ private:
   };
 
   static void on_bus(GObject*, GAsyncResult* result, gpointer data) {
-    GError* raw = nullptr;
-    GObjectPtr<GDBusConnection> bus{g_bus_get_finish(result, &raw)};
-    GErrorPtr error{raw};
+    GErrorPtr error;
+    GObjectPtr<GDBusConnection> bus{g_bus_get_finish(result, out(error))};
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     auto& self = *static_cast<PortalClient*>(data);
     if (!bus) {
@@ -85,9 +84,8 @@ private:
 
   static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Read> call{static_cast<Read*>(data)};
-    GError* raw = nullptr;
-    GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw)};
-    GErrorPtr error{raw};
+    GErrorPtr error;
+    GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, out(error))};
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     PortalClient& self = *call->self;
     if (call->owner != self.owner_) return; // that portal has gone; its successor is asked

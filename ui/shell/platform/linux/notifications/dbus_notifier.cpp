@@ -18,10 +18,12 @@
 namespace larkspire::platform {
 namespace {
 
+using linux_backend::error_text;
 using linux_backend::GCharPtr;
 using linux_backend::GErrorPtr;
 using linux_backend::GObjectPtr;
 using linux_backend::GVariantPtr;
+using linux_backend::out;
 
 constexpr const char* service_name = "org.freedesktop.Notifications";
 constexpr const char* service_path = "/org/freedesktop/Notifications";
@@ -37,7 +39,8 @@ struct Note {
   Notifier::OnOutcome on_outcome;
 };
 
-std::string error_text(const GErrorPtr& error) {
+// What the program hears of a notification that did not go.
+std::string refusal_text(const GErrorPtr& error) {
   if (!error) return "the notification service refused";
   if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return unanswered_text;
   // The service's own words, without GDBus's "GDBus.Error:NAME: " prefix.
@@ -101,12 +104,11 @@ private:
     std::unique_ptr<Call> call{static_cast<Call*>(data)};
     Delivery& self = *call->self;
     self.connecting_ = false;
-    GError* raw = nullptr;
-    GObjectPtr<GDBusConnection> bus{g_bus_get_finish(result, &raw)};
-    GErrorPtr error{raw};
+    GErrorPtr error;
+    GObjectPtr<GDBusConnection> bus{g_bus_get_finish(result, out(error))};
     if (!bus) {
       // Tried again with the next notification.
-      const std::string text = error ? std::string{error->message} : "no session bus";
+      const std::string text = error_text(error, "no session bus");
       for (Note& note : std::exchange(self.waiting_, {}))
         tell(note.on_outcome, std::unexpected(text));
       return;
@@ -147,13 +149,14 @@ private:
     // that cannot tell gets them as they are and is asked again next time.
     bool markup = false;
     if (reply) {
-      GVariantIter* words = nullptr;
+      // An iterator on the stack: "&s" borrows every word from the reply.
+      GVariantPtr list{g_variant_get_child_value(reply.get(), 0)};
+      GVariantIter words;
+      g_variant_iter_init(&words, list.get());
       const gchar* word = nullptr;
-      g_variant_get(reply.get(), "(as)", &words);
-      while (g_variant_iter_loop(words, "&s", &word)) {
+      while (g_variant_iter_loop(&words, "&s", &word)) {
         if (g_strcmp0(word, "body-markup") == 0) markup = true;
       }
-      g_variant_iter_free(words);
       self.reads_markup_ = markup;
     }
     for (Note& note : std::exchange(self.waiting_, {}))
@@ -206,13 +209,12 @@ private:
 
   static void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Call> call{static_cast<Call*>(data)};
-    GError* raw = nullptr;
-    GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw)};
-    GErrorPtr error{raw};
+    GErrorPtr error;
+    GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, out(error))};
     if (reply) {
       tell(call->note.on_outcome, {});
     } else {
-      tell(call->note.on_outcome, std::unexpected(error_text(error)));
+      tell(call->note.on_outcome, std::unexpected(refusal_text(error)));
     }
   }
 

@@ -103,16 +103,11 @@ const char* status_of(bool needs_attention) {
   return needs_attention ? "NeedsAttention" : "Active";
 }
 
-std::string error_text(const GErrorPtr& error, const char* fallback) {
-  return error ? std::string{error->message} : std::string{fallback};
-}
-
 // A call whose answer came back, or the error it got instead; a call
 // cancelled because its tray has gone gives nothing.
 std::optional<GVariantPtr> answer_of(GObject* source, GAsyncResult* result) {
-  GError* raw = nullptr;
-  GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw)};
-  GErrorPtr error{raw};
+  GErrorPtr error;
+  GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, out(error))};
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return std::nullopt;
   return reply;
 }
@@ -152,17 +147,14 @@ public:
   std::expected<void, std::string> start(const std::vector<TrayMenuItem>& menu) {
     if (auto built = menu_.set_items(menu); !built) return built;
 
-    GError* raw = nullptr;
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(item_xml, &raw);
-    GErrorPtr error{raw};
-    if (node == nullptr) return std::unexpected(error_text(error, "bad item description"));
+    GErrorPtr error;
+    Handle<GDBusNodeInfo, g_dbus_node_info_unref> node{
+        g_dbus_node_info_new_for_xml(item_xml, out(error))};
+    if (!node) return std::unexpected(error_text(error, "bad item description"));
     static const GDBusInterfaceVTable vtable{
         &SniTray::on_method, &SniTray::on_get_property, nullptr, {}};
-    raw = nullptr;
     registration_ = g_dbus_connection_register_object(bus_.get(), item_path, node->interfaces[0],
-                                                      &vtable, this, nullptr, &raw);
-    g_dbus_node_info_unref(node);
-    error.reset(raw);
+                                                      &vtable, this, nullptr, out(error));
     if (registration_ == 0) return std::unexpected(error_text(error, "item not exported"));
 
     bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
@@ -212,12 +204,11 @@ public:
 
 private:
   std::expected<void, std::string> own_name() {
-    GError* raw = nullptr;
+    GErrorPtr error;
     GVariantPtr reply{g_dbus_connection_call_sync(
         bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
         "RequestName", g_variant_new("(su)", bus_name_.c_str(), 4u /* do not queue */),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &raw)};
-    GErrorPtr error{raw};
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, out(error))};
     if (!reply) return std::unexpected(error_text(error, "bus name refused"));
     guint32 result = 0;
     g_variant_get(reply.get(), "(u)", &result);

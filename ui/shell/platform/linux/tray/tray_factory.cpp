@@ -118,9 +118,9 @@ private:
 
 std::expected<std::unique_ptr<Tray>, std::string> create_tray(TrayOptions options,
                                                               TrayHandlers handlers) {
-  GError* raw = nullptr;
-  linux_backend::GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw)};
-  linux_backend::GErrorPtr error{raw};
+  linux_backend::GErrorPtr error;
+  linux_backend::GObjectPtr<GDBusConnection> bus{
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, linux_backend::out(error))};
   auto tray = std::make_unique<DesktopTray>(std::move(options), std::move(handlers));
   if (auto started = tray->start(bus.get()); !started) return std::unexpected(started.error());
   return tray;

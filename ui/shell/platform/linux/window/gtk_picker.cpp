@@ -1,6 +1,6 @@
 #include "platform/linux/window/gtk_picker.hpp"
 
-#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/glib_handles.hpp"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -14,10 +14,10 @@ struct PendingPick {
 };
 
 PickResult result_of(GtkFileChooser* chooser) {
-  if (CharPtr path{gtk_file_chooser_get_filename(chooser)}; path) {
+  if (GCharPtr path{gtk_file_chooser_get_filename(chooser)}; path) {
     return PickedPath{path.get()};
   }
-  if (CharPtr uri{gtk_file_chooser_get_uri(chooser)}; uri) return PickedUri{uri.get()};
+  if (GCharPtr uri{gtk_file_chooser_get_uri(chooser)}; uri) return PickedUri{uri.get()};
   return PickedNothing{};
 }
 

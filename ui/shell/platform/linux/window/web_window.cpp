@@ -1,6 +1,6 @@
 #include "platform/linux/window/web_window.hpp"
 
-#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/glib_handles.hpp"
 #include "platform/linux/window/window_activation.hpp"
 #include "platform/page_serving.hpp"
 
@@ -24,16 +24,16 @@ std::string text_of(JSCValue* value) {
 
 // The argument object as JSON; "{}" when the page passed none.
 std::string arguments_of(JSCValue* message) {
-  ObjectPtr<JSCValue> args{jsc_value_object_get_property(message, "args")};
+  GObjectPtr<JSCValue> args{jsc_value_object_get_property(message, "args")};
   if (!args || jsc_value_is_undefined(args.get()) || jsc_value_is_null(args.get())) return "{}";
-  CharPtr json{jsc_value_to_json(args.get(), 0)};
+  GCharPtr json{jsc_value_to_json(args.get(), 0)};
   return json ? std::string(json.get()) : std::string("null");
 }
 
 // Every byte of the text, none read as JSON.
-ObjectPtr<JSCValue> string_value(JSCContext* context, std::string_view text) {
+GObjectPtr<JSCValue> string_value(JSCContext* context, std::string_view text) {
   GBytes* bytes = g_bytes_new(text.data(), text.size());
-  ObjectPtr<JSCValue> value{jsc_value_new_string_from_bytes(context, bytes)};
+  GObjectPtr<JSCValue> value{jsc_value_new_string_from_bytes(context, bytes)};
   g_bytes_unref(bytes);
   return value;
 }
@@ -46,7 +46,7 @@ ObjectPtr<JSCValue> string_value(JSCContext* context, std::string_view text) {
 // Built in `context`, which must be WebKit's current context for script
 // messages, and sent at once.
 void send_answer(JSCContext* context, WebKitScriptMessageReply* reply, const Answer& answer) {
-  ObjectPtr<JSCValue> value;
+  GObjectPtr<JSCValue> value;
   if (answer.ok) {
     value = string_value(context, "{\"ok\":" + answer.payload + "}");
   } else {
@@ -72,7 +72,7 @@ constexpr const char* answer_world = "larkspire-answers";
 void on_answer_context(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<LateAnswer> late(static_cast<LateAnswer*>(data));
   GError* error = nullptr;
-  ObjectPtr<JSCValue> probe{
+  GObjectPtr<JSCValue> probe{
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)};
   if (error != nullptr) g_error_free(error);
   if (probe) {
@@ -246,7 +246,7 @@ void WebWindow::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
     return refuse("calls are accepted from the application's own page only");
   }
   if (!jsc_value_is_object(message)) return refuse("a command call must be an object");
-  ObjectPtr<JSCValue> name{jsc_value_object_get_property(message, "cmd")};
+  GObjectPtr<JSCValue> name{jsc_value_object_get_property(message, "cmd")};
   if (!name || !jsc_value_is_string(name.get())) {
     return refuse("a command call must name its command");
   }

@@ -18,11 +18,10 @@ constexpr auto desktop = ColorScheme::desktop;
 
 GVariantPtr parse(const char* text) {
   if (text == nullptr) return nullptr;
-  GError* error = nullptr;
-  GVariant* value = g_variant_parse(nullptr, text, nullptr, nullptr, &error);
-  if (error != nullptr) {
+  GErrorPtr error;
+  GVariant* value = g_variant_parse(nullptr, text, nullptr, nullptr, out(error));
+  if (error) {
     ADD_FAILURE() << text << ": " << error->message;
-    g_error_free(error);
     return nullptr;
   }
   return GVariantPtr{g_variant_ref_sink(value)};

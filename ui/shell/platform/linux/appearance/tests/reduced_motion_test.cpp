@@ -35,7 +35,7 @@ protected:
   }
 
   GtkSettings* desktop = nullptr;
-  ObjectPtr<WebKitSettings> settings;
+  GObjectPtr<WebKitSettings> settings;
   std::vector<bool> sent;
 };
 
