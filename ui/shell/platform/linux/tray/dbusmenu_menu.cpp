@@ -1,7 +1,5 @@
 #include "platform/linux/tray/dbusmenu_menu.hpp"
 
-#include "platform/linux/glib_handles.hpp"
-
 #include <libdbusmenu-glib/client.h>
 #include <libdbusmenu-glib/menuitem.h>
 
@@ -16,12 +14,8 @@ DbusmenuMenu::DbusmenuMenu(const char* object_path,
                            std::function<void(std::string_view id)> on_item)
     : server_(dbusmenu_server_new(object_path)), on_item_(std::move(on_item)) {}
 
-DbusmenuMenu::~DbusmenuMenu() {
-  if (server_ != nullptr) g_object_unref(server_);
-}
-
 std::expected<void, std::string> DbusmenuMenu::set_items(const std::vector<TrayMenuItem>& items) {
-  if (server_ == nullptr) return std::unexpected(std::string{"the menu could not be exported"});
+  if (!server_) return std::unexpected(std::string{"the menu could not be exported"});
   if (exported_ && items == items_) return {};
 
   GObjectPtr<DbusmenuMenuitem> root{dbusmenu_menuitem_new()};
@@ -44,7 +38,7 @@ std::expected<void, std::string> DbusmenuMenu::set_items(const std::vector<TrayM
       return std::unexpected("the menu item " + entry.id + " could not be added");
     }
   }
-  dbusmenu_server_set_root(server_, root.get());
+  dbusmenu_server_set_root(server_.get(), root.get());
   items_ = items;
   exported_ = true;
   return {};

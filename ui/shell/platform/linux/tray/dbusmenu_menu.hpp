@@ -1,6 +1,7 @@
 #pragma once
 // A menu exported on the session bus with dbusmenu, for a StatusNotifierItem.
 
+#include "platform/linux/glib_handles.hpp"
 #include "platform/tray.hpp"
 
 #include <expected>
@@ -15,7 +16,6 @@ namespace larkspire::platform::linux_backend {
 class DbusmenuMenu {
 public:
   DbusmenuMenu(const char* object_path, std::function<void(std::string_view id)> on_item);
-  ~DbusmenuMenu();
   DbusmenuMenu(const DbusmenuMenu&) = delete;
   DbusmenuMenu& operator=(const DbusmenuMenu&) = delete;
 
@@ -26,7 +26,7 @@ public:
 private:
   static void on_activated(DbusmenuMenuitem* item, guint timestamp, gpointer data);
 
-  DbusmenuServer* server_ = nullptr;
+  GObjectPtr<DbusmenuServer> server_;
   std::function<void(std::string_view)> on_item_;
   std::vector<TrayMenuItem> items_;
   bool exported_ = false;

@@ -2,6 +2,8 @@
 // has; it serves only on X11, where no StatusNotifierItem host shows the item.
 #include "platform/linux/tray/gtk_status_icon_tray.hpp"
 
+#include "platform/linux/glib_handles.hpp"
+
 #include <cstring>
 #include <gtk/gtk.h>
 #include <vector>
@@ -11,11 +13,11 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 namespace larkspire::platform::linux_backend {
 namespace {
 
-GdkPixbuf* pixbuf_of(const TrayImage& image) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.side, image.side);
-  if (pixbuf == nullptr) return nullptr;
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+GObjectPtr<GdkPixbuf> pixbuf_of(const TrayImage& image) {
+  GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.side, image.side)};
+  if (!pixbuf) return pixbuf;
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
   const auto side = static_cast<std::size_t>(image.side);
   const std::size_t row_bytes = side * 4;
   for (std::size_t y = 0; y < side; ++y) {
@@ -31,7 +33,6 @@ public:
 
   ~StatusIconTray() override {
     if (menu_ != nullptr) gtk_widget_destroy(menu_);
-    if (icon_ != nullptr) g_object_unref(icon_);
   }
   StatusIconTray(const StatusIconTray&) = delete;
   StatusIconTray& operator=(const StatusIconTray&) = delete;
@@ -39,11 +40,12 @@ public:
   std::expected<void, std::string> start(const TrayOptions& options) {
     images_ = TrayImageCopy{options.images};
     if (images_.empty()) return std::unexpected(std::string{"the tray has no image"});
-    icon_ = gtk_status_icon_new();
-    if (icon_ == nullptr) return std::unexpected(std::string{"the tray icon could not be created"});
+    icon_.reset(gtk_status_icon_new());
+    if (!icon_) return std::unexpected(std::string{"the tray icon could not be created"});
     // The image drawn for the size the notification area gives the icon.
-    g_signal_connect(icon_, "size-changed", G_CALLBACK(&StatusIconTray::on_size_changed), this);
-    if (!show_image_for(gtk_status_icon_get_size(icon_))) {
+    g_signal_connect(icon_.get(), "size-changed", G_CALLBACK(&StatusIconTray::on_size_changed),
+                     this);
+    if (!show_image_for(gtk_status_icon_get_size(icon_.get()))) {
       return std::unexpected(std::string{"the tray image could not be made"});
     }
     // No gtk_status_icon_set_name: on the icon's window, already realized by
@@ -51,14 +53,15 @@ public:
     // ConfigureNotify that the tray's embedding brings later then thaws a
     // window that was never frozen (a Gdk-CRITICAL). The window's class stays
     // the program's, the application identifier.
-    gtk_status_icon_set_title(icon_, options.title.c_str());
-    gtk_status_icon_set_tooltip_text(icon_, options.tooltip.c_str());
+    gtk_status_icon_set_title(icon_.get(), options.title.c_str());
+    gtk_status_icon_set_tooltip_text(icon_.get(), options.tooltip.c_str());
     // "activate" fires on the press and twice on a double click: act on the
     // release of the first button instead.
-    g_signal_connect(icon_, "button-release-event", G_CALLBACK(&StatusIconTray::on_release), this);
-    g_signal_connect(icon_, "popup-menu", G_CALLBACK(&StatusIconTray::on_popup), this);
+    g_signal_connect(icon_.get(), "button-release-event", G_CALLBACK(&StatusIconTray::on_release),
+                     this);
+    g_signal_connect(icon_.get(), "popup-menu", G_CALLBACK(&StatusIconTray::on_popup), this);
     if (auto built = set_menu(options.menu); !built) return built;
-    gtk_status_icon_set_visible(icon_, TRUE);
+    gtk_status_icon_set_visible(icon_.get(), TRUE);
     return {};
   }
 
@@ -66,17 +69,17 @@ public:
     TrayImageCopy copies{images};
     if (copies.empty()) return;
     images_ = std::move(copies);
-    show_image_for(gtk_status_icon_get_size(icon_));
+    show_image_for(gtk_status_icon_get_size(icon_.get()));
   }
 
   // The XEmbed notification area has no way to ask for attention.
   void set_needs_attention(bool) override {}
 
   void set_tooltip(std::string_view text) override {
-    gtk_status_icon_set_tooltip_text(icon_, std::string{text}.c_str());
+    gtk_status_icon_set_tooltip_text(icon_.get(), std::string{text}.c_str());
   }
 
-  bool shown() const override { return gtk_status_icon_is_embedded(icon_) != FALSE; }
+  bool shown() const override { return gtk_status_icon_is_embedded(icon_.get()) != FALSE; }
 
   std::expected<void, std::string> set_menu(const std::vector<TrayMenuItem>& items) override {
     if (menu_ != nullptr && items == items_) return {};
@@ -113,10 +116,9 @@ private:
   bool show_image_for(int size) {
     const TrayImage* chosen = tray_image_for_side(images_.images(), size > 0 ? size : 1 << 16);
     if (chosen == nullptr) return false;
-    GdkPixbuf* pixbuf = pixbuf_of(*chosen);
-    if (pixbuf == nullptr) return false;
-    gtk_status_icon_set_from_pixbuf(icon_, pixbuf);
-    g_object_unref(pixbuf);
+    GObjectPtr<GdkPixbuf> pixbuf = pixbuf_of(*chosen);
+    if (!pixbuf) return false;
+    gtk_status_icon_set_from_pixbuf(icon_.get(), pixbuf.get());
     return true;
   }
 
@@ -146,7 +148,7 @@ private:
   }
 
   TrayHandlers handlers_;
-  GtkStatusIcon* icon_ = nullptr;
+  GObjectPtr<GtkStatusIcon> icon_;
   GtkWidget* menu_ = nullptr;
   std::vector<TrayMenuItem> items_;
   TrayImageCopy images_;

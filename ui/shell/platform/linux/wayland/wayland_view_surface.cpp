@@ -154,10 +154,11 @@ void WaylandViewSurface::show() {
   wl_region* nothing = wl_compositor_create_region(compositor_);
   wl_surface_set_input_region(surface_, nothing);
   wl_region_destroy(nothing);
-  clock_ = gtk_widget_get_frame_clock(view_);
-  if (clock_ != nullptr) {
-    g_object_ref(clock_);
-    paint_handler_ = g_signal_connect(clock_, "paint", G_CALLBACK(on_paint), this);
+  // The widget's clock is borrowed: a reference of our own keeps it while we
+  // listen to it.
+  if (GdkFrameClock* clock = gtk_widget_get_frame_clock(view_); clock != nullptr) {
+    clock_.reset(GDK_FRAME_CLOCK(g_object_ref(clock)));
+    paint_handler_ = g_signal_connect(clock_.get(), "paint", G_CALLBACK(on_paint), this);
   }
   width_ = height_ = 0;
   x_ = y_ = -1;
@@ -166,10 +167,9 @@ void WaylandViewSurface::show() {
 
 void WaylandViewSurface::hide() {
   if (surface_ == nullptr) return;
-  if (clock_ != nullptr) {
-    g_signal_handler_disconnect(clock_, paint_handler_);
-    g_object_unref(clock_);
-    clock_ = nullptr;
+  if (clock_) {
+    g_signal_handler_disconnect(clock_.get(), paint_handler_);
+    clock_.reset();
   }
   if (frame_ != nullptr) wl_callback_destroy(std::exchange(frame_, nullptr));
   buffers_.clear();
@@ -220,7 +220,7 @@ void WaylandViewSurface::take(cairo_region_t* region) {
 }
 
 void WaylandViewSurface::ask_for_frame() {
-  if (clock_ != nullptr) gdk_frame_clock_request_phase(clock_, GDK_FRAME_CLOCK_PHASE_PAINT);
+  if (clock_) gdk_frame_clock_request_phase(clock_.get(), GDK_FRAME_CLOCK_PHASE_PAINT);
 }
 
 // In the frame clock's paint phase, after layout: the view's allocation is

@@ -14,6 +14,7 @@
 // window, so the web view keeps its place in the window for events, focus and
 // accessibility.
 
+#include "platform/linux/glib_handles.hpp"
 #include "platform/linux/wayland/buffer_ring.hpp"
 
 #include <gtk/gtk.h>
@@ -72,7 +73,7 @@ private:
   wl_shm* shm_;
   // The window whose changes are taken, while they are.
   GdkWindow* taken_from_ = nullptr;
-  GdkFrameClock* clock_ = nullptr;
+  GObjectPtr<GdkFrameClock> clock_;
   gulong paint_handler_ = 0;
   // While the view is shown.
   wl_surface* surface_ = nullptr;

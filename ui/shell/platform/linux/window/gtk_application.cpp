@@ -4,6 +4,7 @@
 #include "platform/linux/appearance/dark_style.hpp"
 #include "platform/linux/appearance/reduced_motion.hpp"
 #include "platform/linux/appearance/settings_portal.hpp"
+#include "platform/linux/glib_handles.hpp"
 #include "platform/linux/window/gtk_picker.hpp"
 #include "platform/linux/window/page_internals.hpp"
 #include "platform/linux/window/page_scheme.hpp"
@@ -46,7 +47,7 @@ public:
     // desktop entry of that name, whatever the executable is called.
     g_set_prgname(id.c_str());
     // Two instances run side by side: no single-instance rule.
-    application_ = gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE);
+    application_.reset(gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE));
     g_set_application_name(std::string(context_.product_name).c_str());
     // A launcher's token is for the first window, and for nothing this
     // process starts.
@@ -62,16 +63,16 @@ public:
       }
     }
 
-    web_context_ = webkit_web_context_new();
+    web_context_.reset(webkit_web_context_new());
     // The page shows what the endpoint reports: its renderer gets no more of
     // the system than it needs.
-    webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
-    register_page_scheme(web_context_, context_);
+    webkit_web_context_set_sandbox_enabled(web_context_.get(), TRUE);
+    register_page_scheme(web_context_.get(), context_);
 
-    settings_ = webkit_settings_new();
+    settings_.reset(webkit_settings_new());
     bool software_rendering = true;
 #ifdef LARKSPIRE_TEST_HOOKS
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings_, TRUE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings_.get(), TRUE);
     // Lets the memory measurement compare against WebKit's own default.
     if (const char* policy = std::getenv("LARKSPIRE_TEST_ACCELERATION");
         policy != nullptr && std::string_view(policy) == "default") {
@@ -80,17 +81,17 @@ public:
 #endif
     // Software rendering draws the page correctly here and costs far less memory.
     if (software_rendering) {
-      webkit_settings_set_hardware_acceleration_policy(settings_,
+      webkit_settings_set_hardware_acceleration_policy(settings_.get(),
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
     // Software painting pays for every frame of an endless animation: this lets
     // the page draw its breathing marks less often. A WebKit without the
     // feature draws them as it always has, so its absence is no fault.
-    (void)enable_web_feature(settings_, animation_frame_rate_feature);
+    (void)enable_web_feature(settings_.get(), animation_frame_rate_feature);
 
-    g_signal_connect(application_, "startup", G_CALLBACK(on_startup), this);
-    g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);
-    g_signal_connect(application_, "window-removed", G_CALLBACK(on_window_removed), this);
+    g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
+    g_signal_connect(application_.get(), "window-removed", G_CALLBACK(on_window_removed), this);
     return {};
   }
 
@@ -102,7 +103,7 @@ public:
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
       g_unix_signal_add(signal, &DesktopApp::on_end_signal, this);
     }
-    int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
+    int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
     ended_ = true;
     std::fflush(nullptr);
     // The worker threads still run: end without running destructors under them.
@@ -121,9 +122,9 @@ public:
     }
     auto self = weak_from_this();
     WebWindowParts parts{
-        application_,
-        web_context_,
-        settings_,
+        application_.get(),
+        web_context_.get(),
+        settings_.get(),
         {std::string(page_internals_script)},
         [self](GtkWindow* from, CommandCall& call) {
           if (auto app = self.lock()) app->dispatch(from, call);
@@ -192,7 +193,7 @@ private:
     RunEvent last(RunEvent::Kind::exit, exit_code_);
     emit(last);
     ended_ = true;
-    g_application_quit(G_APPLICATION(application_));
+    g_application_quit(G_APPLICATION(application_.get()));
   }
 
   static gboolean on_end_signal(gpointer data) {
@@ -207,7 +208,7 @@ private:
     gdk_set_program_class(std::string(app->context_.identifier).c_str());
     // The desktop's settings exist once GTK has its display.
     if (GtkSettings* desktop = gtk_settings_get_default(); desktop != nullptr) {
-      app->reduced_motion_ = std::make_unique<ReducedMotionFollower>(desktop, app->settings_);
+      app->reduced_motion_ = std::make_unique<ReducedMotionFollower>(desktop, app->settings_.get());
     }
   }
 
@@ -218,13 +219,12 @@ private:
     // The process outlives its windows; only an exit request ends it.
     g_application_hold(application);
     if (app->context_.default_window_icon.size() == window_icon_bytes) {
-      GBytes* raw = g_bytes_new_static(app->context_.default_window_icon.data(), window_icon_bytes);
-      GdkPixbuf* icon =
-          gdk_pixbuf_new_from_bytes(raw, GDK_COLORSPACE_RGB, TRUE, 8, window_icon_side,
-                                    window_icon_side, window_icon_side * 4);
-      g_bytes_unref(raw);
-      gtk_window_set_default_icon(icon);
-      g_object_unref(icon);
+      GBytesPtr raw{
+          g_bytes_new_static(app->context_.default_window_icon.data(), window_icon_bytes)};
+      GObjectPtr<GdkPixbuf> icon{gdk_pixbuf_new_from_bytes(raw.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                           window_icon_side, window_icon_side,
+                                                           window_icon_side * 4)};
+      gtk_window_set_default_icon(icon.get());
     }
     app->follow_desktop_style();
   }
@@ -269,9 +269,9 @@ private:
 
   AppConfig config_;
   AppContext context_;
-  GtkApplication* application_ = nullptr;
-  WebKitWebContext* web_context_ = nullptr;
-  WebKitSettings* settings_ = nullptr;
+  GObjectPtr<GtkApplication> application_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  GObjectPtr<WebKitSettings> settings_;
   // The pages follow the desktop's animation switch while the program runs.
   std::unique_ptr<ReducedMotionFollower> reduced_motion_;
   std::unique_ptr<GtkPicker> picker_;

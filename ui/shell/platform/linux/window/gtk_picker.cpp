@@ -9,7 +9,7 @@ namespace larkspire::platform::linux_backend {
 namespace {
 
 struct PendingPick {
-  GtkFileChooserNative* dialog;
+  GObjectPtr<GtkFileChooserNative> dialog;
   std::function<void(PickResult)> done;
 };
 
@@ -26,8 +26,9 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   PickResult result = PickedNothing{};
   if (response == GTK_RESPONSE_ACCEPT) result = result_of(GTK_FILE_CHOOSER(dialog));
   g_signal_handlers_disconnect_by_data(dialog, data);
+  // GTK's rule for a native dialog: destroyed by hand, which drops the
+  // references it holds itself; ours goes with `pending`.
   gtk_native_dialog_destroy(dialog);
-  g_object_unref(pending->dialog);
   pending->done(std::move(result));
 }
 
@@ -36,15 +37,16 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 void GtkPicker::pick(const PickRequest& request, std::function<void(PickResult)> done) {
   // The window's later calls wait behind the pick anyway; modal, the picker
   // also keeps the user's input from a window that cannot act on it.
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+  GObjectPtr<GtkFileChooserNative> dialog{gtk_file_chooser_native_new(
       request.title.c_str(), owner_,
       request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-      nullptr, nullptr);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
-  auto* pending = new PendingPick{dialog, std::move(done)};
-  g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+      nullptr, nullptr)};
+  GtkNativeDialog* native = GTK_NATIVE_DIALOG(dialog.get());
+  gtk_native_dialog_set_modal(native, TRUE);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(native), FALSE);
+  auto* pending = new PendingPick{std::move(dialog), std::move(done)};
+  g_signal_connect(native, "response", G_CALLBACK(on_response), pending);
+  gtk_native_dialog_show(native);
 }
 
 } // namespace larkspire::platform::linux_backend

@@ -1,5 +1,6 @@
 #include "platform/linux/window/page_scheme.hpp"
 
+#include "platform/linux/glib_handles.hpp"
 #include "platform/page_serving.hpp"
 
 #include <string>
@@ -15,16 +16,16 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
                              ? find_page_file(context.files, path)
                              : nullptr;
   if (file == nullptr) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page file");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    GErrorPtr error{g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page file")};
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
-  GInputStream* stream = g_memory_input_stream_new_from_data(
-      file->bytes.data(), static_cast<gssize>(file->bytes.size()), nullptr);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(file->bytes.size()));
+  GObjectPtr<GInputStream> stream{g_memory_input_stream_new_from_data(
+      file->bytes.data(), static_cast<gssize>(file->bytes.size()), nullptr)};
+  GObjectPtr<WebKitURISchemeResponse> response{
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(file->bytes.size()))};
   // With headers of our own, WebKit takes the type only from Content-Type.
+  // Not held: the response takes them over (transfer full).
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   std::string type(file->content_type);
   soup_message_headers_append(headers, "Content-Type", type.c_str());
@@ -33,11 +34,9 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
         document_policy_header(context.content_security_policy, context.document_script_hash);
     soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   }
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_response_set_status(response, 200, nullptr);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 #include "platform/linux/window/web_features.hpp"
 
-#include <memory>
+#include "platform/linux/glib_handles.hpp"
 
 namespace larkspire::platform::linux_backend {
 
 bool enable_web_feature(WebKitSettings* settings, std::string_view identifier) {
 #if WEBKIT_CHECK_VERSION(2, 42, 0)
-  std::unique_ptr<WebKitFeatureList, decltype(&webkit_feature_list_unref)> features(
-      webkit_settings_get_all_features(), webkit_feature_list_unref);
+  Handle<WebKitFeatureList, webkit_feature_list_unref> features{webkit_settings_get_all_features()};
   for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
     if (identifier == webkit_feature_get_identifier(feature)) {

@@ -1,6 +1,5 @@
 #include "platform/linux/window/web_window.hpp"
 
-#include "platform/linux/glib_handles.hpp"
 #include "platform/linux/window/window_activation.hpp"
 #include "platform/page_serving.hpp"
 
@@ -13,13 +12,11 @@ constexpr const char* message_channel = "larkspire";
 
 // All of the text's bytes: a NUL inside a command name stays part of it.
 std::string text_of(JSCValue* value) {
-  GBytes* bytes = jsc_value_to_string_as_bytes(value);
-  if (bytes == nullptr) return {};
+  GBytesPtr bytes{jsc_value_to_string_as_bytes(value)};
+  if (!bytes) return {};
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string text(data != nullptr ? data : "", data != nullptr ? size : 0);
-  g_bytes_unref(bytes);
-  return text;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return std::string(data != nullptr ? data : "", data != nullptr ? size : 0);
 }
 
 // The argument object as JSON; "{}" when the page passed none.
@@ -32,10 +29,8 @@ std::string arguments_of(JSCValue* message) {
 
 // Every byte of the text, none read as JSON.
 GObjectPtr<JSCValue> string_value(JSCContext* context, std::string_view text) {
-  GBytes* bytes = g_bytes_new(text.data(), text.size());
-  GObjectPtr<JSCValue> value{jsc_value_new_string_from_bytes(context, bytes)};
-  g_bytes_unref(bytes);
-  return value;
+  GBytesPtr bytes{g_bytes_new(text.data(), text.size())};
+  return GObjectPtr<JSCValue>{jsc_value_new_string_from_bytes(context, bytes.get())};
 }
 
 // An answer goes as the JSON text of {"ok": value}, which the framework's
@@ -71,10 +66,9 @@ constexpr const char* answer_world = "larkspire-answers";
 // messages: the late answer is built there.
 void on_answer_context(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<LateAnswer> late(static_cast<LateAnswer*>(data));
-  GError* error = nullptr;
+  GErrorPtr error;
   GObjectPtr<JSCValue> probe{
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)};
-  if (error != nullptr) g_error_free(error);
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, out(error))};
   if (probe) {
     send_answer(jsc_value_get_context(probe.get()), late->reply.get(), late->answer);
   } else {
@@ -113,10 +107,7 @@ WebWindow::WebWindow(std::string label, WebWindowParts parts)
       calls_([this](CommandCall& call) { parts_.dispatch(GTK_WINDOW(window_), call); }) {}
 
 WebWindow::~WebWindow() {
-  if (content_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(content_, this);
-    g_object_unref(content_);
-  }
+  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
 }
 
 std::expected<std::shared_ptr<WebWindow>, std::string>
@@ -127,25 +118,25 @@ WebWindow::create(const WindowOptions& options, WebWindowParts parts) {
 }
 
 std::expected<void, std::string> WebWindow::build(const WindowOptions& options) {
-  content_ = webkit_user_content_manager_new();
+  content_.reset(webkit_user_content_manager_new());
   for (const auto& scripts : {parts_.framework_scripts, options.initialization_scripts}) {
     for (const auto& source : scripts) {
-      WebKitUserScript* script =
+      Handle<WebKitUserScript, webkit_user_script_unref> script{
           webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content_, script);
-      webkit_user_script_unref(script);
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
+      webkit_user_content_manager_add_script(content_.get(), script.get());
     }
   }
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
-          content_, message_channel, nullptr)) {
+          content_.get(), message_channel, nullptr)) {
     return std::unexpected(std::string("the page's message channel could not be registered"));
   }
-  g_signal_connect(content_, "script-message-with-reply-received::larkspire",
+  g_signal_connect(content_.get(), "script-message-with-reply-received::larkspire",
                    G_CALLBACK(on_message), this);
 
+  // A floating reference: the window takes it over as its child.
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts_.web_context,
-                                            "user-content-manager", content_, "settings",
+                                            "user-content-manager", content_.get(), "settings",
                                             parts_.settings, nullptr));
   if (view == nullptr) return std::unexpected(std::string("the web view could not be made"));
   web_view_ = WEBKIT_WEB_VIEW(view);
@@ -192,7 +183,9 @@ std::expected<void, std::string> WebWindow::set_focus() {
 std::expected<void, std::string> WebWindow::destroy() {
   if (auto ok = alive(); !ok) return ok;
   // Its calls are rejected as the widget goes (on_widget_destroyed): a read
-  // waiting on a silent endpoint does not keep the window open.
+  // waiting on a silent endpoint does not keep the window open. Released by
+  // hand: GTK owns its toplevel windows, and gtk_widget_destroy is how one
+  // lets it go.
   gtk_widget_destroy(window_);
   return {};
 }

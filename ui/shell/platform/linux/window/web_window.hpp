@@ -3,6 +3,7 @@
 // message channel and its calls, run one at a time.
 
 #include "platform/command_queue.hpp"
+#include "platform/linux/glib_handles.hpp"
 #include "platform/linux/wayland/wayland_view_surface.hpp"
 #include "platform/window.hpp"
 
@@ -62,7 +63,7 @@ private:
   WebWindowParts parts_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  GObjectPtr<WebKitUserContentManager> content_;
   std::function<void(Window&, WindowEvent&)> handler_;
   // The page message being handled, while it is.
   JSCValue* message_ = nullptr;

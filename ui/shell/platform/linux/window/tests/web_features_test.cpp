@@ -1,3 +1,4 @@
+#include "platform/linux/glib_handles.hpp"
 #include "platform/linux/window/web_features.hpp"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,11 @@
 namespace larkspire::platform::linux_backend {
 namespace {
 
-struct Settings {
-  Settings() : settings(webkit_settings_new()) {}
-  ~Settings() { g_object_unref(settings); }
-  Settings(const Settings&) = delete;
-  Settings& operator=(const Settings&) = delete;
-  WebKitSettings* settings;
-};
+using Settings = GObjectPtr<WebKitSettings>;
 
 // Every feature's identifier with whether it is on in settings.
 std::map<std::string, bool> features_of(WebKitSettings* settings) {
-  std::unique_ptr<WebKitFeatureList, decltype(&webkit_feature_list_unref)> features(
-      webkit_settings_get_all_features(), webkit_feature_list_unref);
+  Handle<WebKitFeatureList, webkit_feature_list_unref> features{webkit_settings_get_all_features()};
   std::map<std::string, bool> states;
   for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
@@ -31,27 +25,27 @@ std::map<std::string, bool> features_of(WebKitSettings* settings) {
 }
 
 TEST(WebFeatures, TheAnimationFrameRateIsTurnedOnByNameAloneInTheSettingsGiven) {
-  Settings one;
-  Settings other;
-  auto before = features_of(one.settings);
+  Settings one{webkit_settings_new()};
+  Settings other{webkit_settings_new()};
+  auto before = features_of(one.get());
   ASSERT_TRUE(before.contains(std::string(animation_frame_rate_feature)));
   EXPECT_FALSE(before[std::string(animation_frame_rate_feature)]);
 
-  EXPECT_TRUE(enable_web_feature(one.settings, animation_frame_rate_feature));
+  EXPECT_TRUE(enable_web_feature(one.get(), animation_frame_rate_feature));
   auto after = before;
   after[std::string(animation_frame_rate_feature)] = true;
-  EXPECT_EQ(features_of(one.settings), after);
-  EXPECT_EQ(features_of(other.settings), before);
+  EXPECT_EQ(features_of(one.get()), after);
+  EXPECT_EQ(features_of(other.get()), before);
 }
 
 TEST(WebFeatures, AFeatureThisWebKitLacksChangesNothing) {
-  Settings settings;
-  auto before = features_of(settings.settings);
+  Settings settings{webkit_settings_new()};
+  auto before = features_of(settings.get());
   // A name is matched whole, not as the start of another.
   for (std::string_view name : {"NoSuchFeatureAnywhere", "WebAnimationsCustomFrame", ""}) {
-    EXPECT_FALSE(enable_web_feature(settings.settings, name)) << name;
+    EXPECT_FALSE(enable_web_feature(settings.get(), name)) << name;
   }
-  EXPECT_EQ(features_of(settings.settings), before);
+  EXPECT_EQ(features_of(settings.get()), before);
 }
 
 } // namespace
