@@ -15,15 +15,8 @@
 #include <utility>
 #include <vector>
 
-namespace larkspire::platform {
+namespace larkspire::platform::linux_backend {
 namespace {
-
-using linux_backend::error_text;
-using linux_backend::GCharPtr;
-using linux_backend::GErrorPtr;
-using linux_backend::GObjectPtr;
-using linux_backend::GVariantPtr;
-using linux_backend::out;
 
 constexpr const char* service_name = "org.freedesktop.Notifications";
 constexpr const char* service_path = "/org/freedesktop/Notifications";
@@ -257,12 +250,15 @@ private:
 };
 
 } // namespace
+} // namespace larkspire::platform::linux_backend
+
+namespace larkspire::platform {
 
 std::unique_ptr<Notifier> make_desktop_notifier(std::string_view application_id,
                                                 std::string_view application_name,
                                                 NotifierIcon icon) {
-  return std::make_unique<DesktopNotifier>(
-      std::make_shared<Delivery>(std::string{application_id}, std::string{application_name}, icon));
+  return std::make_unique<linux_backend::DesktopNotifier>(std::make_shared<linux_backend::Delivery>(
+      std::string{application_id}, std::string{application_name}, icon));
 }
 
 } // namespace larkspire::platform
