@@ -7,8 +7,8 @@
 #include "endpoint/frame.hpp"
 #include "endpoint/pipe_open.hpp"
 #include "endpoint/status_client.hpp"
-#include "platform/linux/bench/frame_reply_server.hpp"
-#include "platform/linux/unix_socket_pipe.hpp"
+#include "platform/linux/pipe/test_double/frame_reply_server.hpp"
+#include "platform/linux/pipe/unix_socket_pipe.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -45,7 +45,7 @@ std::string large_snapshot_body() {
 struct Setup {
   std::string directory;
   std::string body = large_snapshot_body();
-  std::unique_ptr<platform::unix_socket::FrameReplyServer> server;
+  std::unique_ptr<platform::linux_backend::FrameReplyServer> server;
 
   Setup() {
     directory = (std::filesystem::temp_directory_path() / "lk-bench-pipes").string();
@@ -55,7 +55,7 @@ struct Setup {
     header.body_length = static_cast<std::uint32_t>(body.size());
     const auto head = endpoint::encode_frame_header(header);
     std::string reply(reinterpret_cast<const char*>(head.data()), head.size());
-    server = std::make_unique<platform::unix_socket::FrameReplyServer>(
+    server = std::make_unique<platform::linux_backend::FrameReplyServer>(
         directory, std::string(endpoint::STATUS_PIPE_NAME), reply + body);
   }
 };
@@ -66,7 +66,7 @@ Setup& setup() {
 }
 
 void snapshot_road(benchmark::State& state) {
-  auto opener = platform::unix_socket::make_unix_socket_opener(setup().directory);
+  auto opener = platform::linux_backend::make_unix_socket_opener(setup().directory);
   for (auto _ : state) {
     auto snapshot = endpoint::fetch_status_snapshot(*opener);
     if (!snapshot) {
@@ -80,7 +80,7 @@ void snapshot_road(benchmark::State& state) {
 }
 
 void bare_transfer(benchmark::State& state) {
-  auto opener = platform::unix_socket::make_unix_socket_opener(setup().directory);
+  auto opener = platform::linux_backend::make_unix_socket_opener(setup().directory);
   std::string buffer(28 + setup().body.size(), '\0');
   for (auto _ : state) {
     auto connection = opener->open(endpoint::STATUS_PIPE_NAME);

@@ -5,7 +5,7 @@
 #include "endpoint/client.hpp"
 #include "endpoint/frame.hpp"
 #include "endpoint/pipe_open.hpp"
-#include "platform/linux/bench/frame_reply_server.hpp"
+#include "platform/linux/pipe/test_double/frame_reply_server.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +33,8 @@ TEST(PipeClient, TwoThreadsReadTheSnapshotAtTheSameTime) {
   const char* directory = std::getenv("LARKSPIRE_PIPE_DIR");
   ASSERT_NE(directory, nullptr);
   std::filesystem::create_directories(directory);
-  platform::unix_socket::FrameReplyServer server(directory, std::string(STATUS_PIPE_NAME),
-                                                 snapshot_reply());
+  platform::linux_backend::FrameReplyServer server(directory, std::string(STATUS_PIPE_NAME),
+                                                   snapshot_reply());
   const auto client = make_pipe_client();
   int good[2] = {0, 0};
   const auto reader = [&](int slot) {

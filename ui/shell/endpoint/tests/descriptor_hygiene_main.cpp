@@ -8,7 +8,7 @@
 #include "endpoint/client.hpp"
 #include "endpoint/control_client.hpp"
 #include "endpoint/status_client.hpp"
-#include "platform/linux/unix_socket_pipe.hpp"
+#include "platform/linux/pipe/unix_socket_pipe.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -34,8 +34,8 @@ public:
 int main(int argc, char** argv) {
   namespace endpoint = larkspire::endpoint;
   const auto client = endpoint::make_pipe_client();
-  const auto missing =
-      larkspire::platform::unix_socket::make_unix_socket_opener("/nonexistent-larkspire-pipe-dir");
+  const auto missing = larkspire::platform::linux_backend::make_unix_socket_opener(
+      "/nonexistent-larkspire-pipe-dir");
   NoSleep no_sleep;
   std::map<std::string, int> outcomes;
   const auto count = [&](bool ok, endpoint::EndpointError error) {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc > 1) {
-    const auto busy = larkspire::platform::unix_socket::make_unix_socket_opener(argv[1]);
+    const auto busy = larkspire::platform::linux_backend::make_unix_socket_opener(argv[1]);
     for (int i = 0; i < 200; ++i) {
       const auto status = endpoint::fetch_status_snapshot(*busy);
       count(status.has_value(), status ? endpoint::EndpointError{} : status.error());
