@@ -28,9 +28,16 @@ add_library(larkspire_platform_tray STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/tray_factory.cpp)
 target_link_libraries(larkspire_platform_tray PUBLIC larkspire_shell_includes
   larkspire_platform_tray_images PRIVATE larkspire_platform_window_activation
-  PkgConfig::LARKSPIRE_TRAY_DEPS)
+  larkspire_platform_log PkgConfig::LARKSPIRE_TRAY_DEPS)
 
 add_executable(larkspire_platform_worker_tests ${CMAKE_CURRENT_LIST_DIR}/tests/worker_thread_test.cpp)
 target_link_libraries(larkspire_platform_worker_tests PRIVATE larkspire_platform_worker
   GTest::gtest_main)
 gtest_discover_tests(larkspire_platform_worker_tests PROPERTIES LABELS unit)
+
+# The XEmbed icon's menu, released when it is replaced and when the icon goes.
+larkspire_display_test(status_icon_tray SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_status_icon_tray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/gtk_status_icon_tray_test.cpp)
+target_link_libraries(larkspire_platform_status_icon_tray_tests PRIVATE
+  larkspire_platform_tray_images)

@@ -2,6 +2,8 @@
 // has; it serves only on X11, where no StatusNotifierItem host shows the item.
 #include "platform/linux/gtk_status_icon_tray.hpp"
 
+#include "platform/linux/glib_handles.hpp"
+
 #include <cstring>
 #include <gtk/gtk.h>
 #include <vector>
@@ -29,9 +31,10 @@ class StatusIconTray final : public Tray {
 public:
   explicit StatusIconTray(TrayHandlers handlers) : handlers_(std::move(handlers)) {}
 
+  // Destroying takes the menu off its popup window; the handle then lets go
+  // of the reference set_menu took.
   ~StatusIconTray() override {
-    if (menu_ != nullptr) gtk_widget_destroy(menu_);
-    if (icon_ != nullptr) g_object_unref(icon_);
+    if (menu_) gtk_widget_destroy(menu_.get());
   }
   StatusIconTray(const StatusIconTray&) = delete;
   StatusIconTray& operator=(const StatusIconTray&) = delete;
@@ -39,11 +42,12 @@ public:
   std::expected<void, std::string> start(const TrayOptions& options) {
     images_ = TrayImageCopy{options.images};
     if (images_.empty()) return std::unexpected(std::string{"the tray has no image"});
-    icon_ = gtk_status_icon_new();
-    if (icon_ == nullptr) return std::unexpected(std::string{"the tray icon could not be created"});
+    icon_.reset(gtk_status_icon_new());
+    if (!icon_) return std::unexpected(std::string{"the tray icon could not be created"});
     // The image drawn for the size the notification area gives the icon.
-    g_signal_connect(icon_, "size-changed", G_CALLBACK(&StatusIconTray::on_size_changed), this);
-    if (!show_image_for(gtk_status_icon_get_size(icon_))) {
+    g_signal_connect(icon_.get(), "size-changed", G_CALLBACK(&StatusIconTray::on_size_changed),
+                     this);
+    if (!show_image_for(gtk_status_icon_get_size(icon_.get()))) {
       return std::unexpected(std::string{"the tray image could not be made"});
     }
     // No gtk_status_icon_set_name: on the icon's window, already realized by
@@ -51,14 +55,15 @@ public:
     // ConfigureNotify that the tray's embedding brings later then thaws a
     // window that was never frozen (a Gdk-CRITICAL). The window's class stays
     // the program's, the application identifier.
-    gtk_status_icon_set_title(icon_, options.title.c_str());
-    gtk_status_icon_set_tooltip_text(icon_, options.tooltip.c_str());
+    gtk_status_icon_set_title(icon_.get(), options.title.c_str());
+    gtk_status_icon_set_tooltip_text(icon_.get(), options.tooltip.c_str());
     // "activate" fires on the press and twice on a double click: act on the
     // release of the first button instead.
-    g_signal_connect(icon_, "button-release-event", G_CALLBACK(&StatusIconTray::on_release), this);
-    g_signal_connect(icon_, "popup-menu", G_CALLBACK(&StatusIconTray::on_popup), this);
+    g_signal_connect(icon_.get(), "button-release-event", G_CALLBACK(&StatusIconTray::on_release),
+                     this);
+    g_signal_connect(icon_.get(), "popup-menu", G_CALLBACK(&StatusIconTray::on_popup), this);
     if (auto built = set_menu(options.menu); !built) return built;
-    gtk_status_icon_set_visible(icon_, TRUE);
+    gtk_status_icon_set_visible(icon_.get(), TRUE);
     return {};
   }
 
@@ -66,29 +71,28 @@ public:
     TrayImageCopy copies{images};
     if (copies.empty()) return;
     images_ = std::move(copies);
-    show_image_for(gtk_status_icon_get_size(icon_));
+    show_image_for(gtk_status_icon_get_size(icon_.get()));
   }
 
   // The XEmbed notification area has no way to ask for attention.
   void set_needs_attention(bool) override {}
 
   void set_tooltip(std::string_view text) override {
-    gtk_status_icon_set_tooltip_text(icon_, std::string{text}.c_str());
+    gtk_status_icon_set_tooltip_text(icon_.get(), std::string{text}.c_str());
   }
 
-  bool shown() const override { return gtk_status_icon_is_embedded(icon_) != FALSE; }
+  bool shown() const override { return gtk_status_icon_is_embedded(icon_.get()) != FALSE; }
 
   std::expected<void, std::string> set_menu(const std::vector<TrayMenuItem>& items) override {
-    if (menu_ != nullptr && items == items_) return {};
-    GtkWidget* menu = gtk_menu_new();
-    if (menu == nullptr) return std::unexpected(std::string{"the menu could not be created"});
-    g_object_ref_sink(menu);
+    if (menu_ && items == items_) return {};
+    GObjectPtr<GtkWidget> menu{gtk_menu_new()};
+    if (!menu) return std::unexpected(std::string{"the menu could not be created"});
+    g_object_ref_sink(menu.get());
     for (const auto& entry : items) {
       GtkWidget* item = entry.separator ? gtk_separator_menu_item_new()
                                         : gtk_menu_item_new_with_label(entry.text.c_str());
       if (item == nullptr) {
-        gtk_widget_destroy(menu);
-        g_object_unref(menu);
+        gtk_widget_destroy(menu.get());
         return std::unexpected(std::string{"a menu item could not be created"});
       }
       if (!entry.separator) {
@@ -96,14 +100,11 @@ public:
         gtk_widget_set_name(item, entry.id.c_str());
         g_signal_connect(item, "activate", G_CALLBACK(&StatusIconTray::on_item), this);
       }
-      gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), item);
     }
-    gtk_widget_show_all(menu);
-    if (menu_ != nullptr) {
-      gtk_widget_destroy(menu_);
-      g_object_unref(menu_);
-    }
-    menu_ = menu;
+    gtk_widget_show_all(menu.get());
+    if (menu_) gtk_widget_destroy(menu_.get());
+    menu_ = std::move(menu);
     items_ = items;
     return {};
   }
@@ -115,7 +116,7 @@ private:
     if (chosen == nullptr) return false;
     GdkPixbuf* pixbuf = pixbuf_of(*chosen);
     if (pixbuf == nullptr) return false;
-    gtk_status_icon_set_from_pixbuf(icon_, pixbuf);
+    gtk_status_icon_set_from_pixbuf(icon_.get(), pixbuf);
     g_object_unref(pixbuf);
     return true;
   }
@@ -136,7 +137,7 @@ private:
 
   static void on_popup(GtkStatusIcon*, guint, guint, gpointer data) {
     auto* self = static_cast<StatusIconTray*>(data);
-    if (self->menu_ != nullptr) gtk_menu_popup_at_pointer(GTK_MENU(self->menu_), nullptr);
+    if (self->menu_) gtk_menu_popup_at_pointer(GTK_MENU(self->menu_.get()), nullptr);
   }
 
   static void on_item(GtkMenuItem* item, gpointer data) {
@@ -146,8 +147,9 @@ private:
   }
 
   TrayHandlers handlers_;
-  GtkStatusIcon* icon_ = nullptr;
-  GtkWidget* menu_ = nullptr;
+  GObjectPtr<GtkStatusIcon> icon_;
+  // The menu is destroyed wherever it is dropped (see the destructor).
+  GObjectPtr<GtkWidget> menu_;
   std::vector<TrayMenuItem> items_;
   TrayImageCopy images_;
 };
