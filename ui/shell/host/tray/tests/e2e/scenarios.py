@@ -5,6 +5,7 @@ import json
 import os
 import signal
 import re
+import socket
 import subprocess
 import sys
 import time
@@ -1282,6 +1283,102 @@ def program_gnome_shell_alerts(run):
 def gsettings(schema, key):
     return subprocess.run(["gsettings", "get", schema, key], capture_output=True, text=True,
                           timeout=30).stdout.strip()
+
+
+def program_tray_not_made(run):
+    """On weston, where there is no XEmbed fallback, a StatusNotifierItem
+    that cannot be made leaves the program with no tray: one line says why,
+    and the endpoint is still read. Two causes: a session-bus address where
+    nobody listens (a socket file left behind), and a bus that grants no
+    item its name."""
+    standin = run.args.standin
+    run.endpoint([serve(snapshot(standin))])
+    stale = os.path.join(RUN_DIR, "stale-bus")
+    left_behind = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    left_behind.bind(stale)  # bound, never listening: connect is refused
+    config = os.path.join(RUN_DIR, "no-item-names.conf")
+    with open(os.path.join(e2e_support.HERE, "session-bus.conf"), encoding="utf-8") as f:
+        allowed = f.read()
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(allowed.replace('<allow own="*"/>', '<allow own="*"/>\n    <deny own_prefix='
+                                '"org.kde"/>'))
+    refusing = run.keep(Process("refusing bus", ["dbus-daemon", "--config-file", config,
+                                                 "--nofork", "--print-address"]))
+    refusing_address = wait_for("the refusing bus", lambda: refusing.stdout_lines())[0]
+    weston = run.weston()
+    cases = [("no session bus", "unix:path=" + stale,
+              "could not reach the session bus for the tray: "),
+             ("the item's name refused", refusing_address, "could not make the tray item: ")]
+    for name, address, line in cases:
+        program = run.program(env=dict(weston.client_env(), DBUS_SESSION_BUS_ADDRESS=address))
+        program.wait_stderr(PREFIX + "get_status_snapshot -> ok")
+        program.wait_stderr(PREFIX + "tray Observing")
+        said = [l for l in program.stderr_lines() if l.startswith(PREFIX + line)]
+        expect(len(said) == 1, f"{name}: {len(said)} lines {line!r}")
+        expect(len(said[0]) > len(PREFIX + line), f"{name}: no cause in {said[0]!r}")
+        program.popen.send_signal(signal.SIGTERM)
+        code = program.wait_exit()
+        expect(code == 0, f"{name}: exit code {code}")
+    left_behind.close()
+
+
+class UntrustedListener:
+    """A listener at the status pipe's socket that is not the endpoint: its
+    process binds the socket, then becomes the account `uid` before it
+    listens, so the peer's credentials are of that account. It accepts every
+    connection and closes it at once."""
+
+    SERVE = ("import os, socket, sys\n"
+             "path, uid = sys.argv[1], int(sys.argv[2])\n"
+             "s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)\n"
+             "s.bind(path)\n"
+             "os.setgroups([])\n"
+             "os.setresgid(uid, uid, uid)\n"
+             "os.setresuid(uid, uid, uid)\n"
+             "s.listen(16)\n"
+             "print('ready', flush=True)\n"
+             "while True:\n"
+             "    s.accept()[0].close()\n"
+             "    print('accepted', flush=True)\n")
+
+    def __init__(self, uid):
+        self.path = os.path.join(os.environ["LARKSPIRE_PIPE_DIR"], "larkspire-ui")
+        self.process = Process(f"listener of uid {uid}", [
+            "/usr/bin/python3", "-c", self.SERVE, self.path, str(uid)])
+        self.process.wait_stdout("ready")
+
+    def accepted(self):
+        return self.process.stdout_lines().count("accepted")
+
+    def stop(self):
+        self.process.stop()
+        if os.path.exists(self.path):
+            os.unlink(self.path)
+
+
+def program_untrusted_listener(run):
+    """A listener of another account at the status pipe: 10 s of the
+    program's reads give one line about it, every read still refused; one
+    of yet another account in its place gives a second line."""
+    run.doubles()
+    first = run.keep(UntrustedListener(65534))
+    program = run.program()
+    line = PREFIX + "untrusted endpoint at " + first.path + " (uid {}); not reading it"
+    program.wait_stderr(line.format(65534))
+    opened = first.accepted()
+    time.sleep(10)
+    opens = first.accepted() - opened
+    expect(opens >= 2, f"{opens} opens in 10 s")
+    said = [l for l in program.stderr_lines() if "untrusted endpoint" in l]
+    expect(said == [line.format(65534)], f"{len(said)} lines over {opens + opened} opens: {said}")
+    expect(count(program, "get_status_snapshot -> ok") == 0, "an untrusted listener was read")
+
+    first.stop()
+    second = run.keep(UntrustedListener(65533))
+    program.wait_stderr(line.format(65533))
+    wait_for("another open", lambda: second.accepted() >= 2)
+    said = [l for l in program.stderr_lines() if "untrusted endpoint" in l]
+    expect(said == [line.format(65534), line.format(65533)], f"{said}")
 
 
 SCENARIOS = {name: fn for name, fn in globals().items() if callable(fn) and
