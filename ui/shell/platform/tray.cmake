@@ -41,3 +41,6 @@ larkspire_display_test(status_icon_tray SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/linux/tests/gtk_status_icon_tray_test.cpp)
 target_link_libraries(larkspire_platform_status_icon_tray_tests PRIVATE
   larkspire_platform_tray_images)
+# Its menu items' labels bring up pango's fonts, and with them fontconfig.
+set_tests_properties(platform_status_icon_tray PROPERTIES ENVIRONMENT
+  "NO_AT_BRIDGE=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/linux/tests/fontconfig.lsan.supp")
