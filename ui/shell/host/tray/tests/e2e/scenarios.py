@@ -1296,6 +1296,7 @@ def program_tray_not_made(run):
     stale = os.path.join(RUN_DIR, "stale-bus")
     left_behind = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     left_behind.bind(stale)  # bound, never listening: connect is refused
+    # No name under org.kde on this bus, the item's among them.
     config = os.path.join(RUN_DIR, "no-item-names.conf")
     with open(os.path.join(e2e_support.HERE, "session-bus.conf"), encoding="utf-8") as f:
         allowed = f.read()
