@@ -5,6 +5,7 @@
 
 #include "contract/page/page_json.hpp"
 #include "endpoint/client.hpp"
+#include "platform/pipe.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -53,7 +54,8 @@ std::optional<std::uint32_t> limit_of(std::string_view text) {
 int run(const std::vector<std::string_view>& args) {
   namespace contract = larkspire::contract;
   if (args.empty()) return -1;
-  const auto client = larkspire::endpoint::make_pipe_client();
+  const auto client =
+      larkspire::endpoint::make_pipe_client(larkspire::platform::make_system_pipe_opener());
   const std::string_view command = args[0];
   if (command == "snapshot" && args.size() == 1)
     return report(client->fetch_status_snapshot(),

@@ -6,6 +6,7 @@
 #include "contract/records/scan_answers.hpp"
 #include "contract/records/status_snapshot.hpp"
 #include "endpoint/endpoint_error.hpp"
+#include "platform/pipe.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -29,8 +30,8 @@ public:
   virtual std::expected<void, EndpointError> probe_control_endpoint() = 0;
 };
 
-// The real client over the system's pipes: one connection per request, so it
-// is safe to call from several threads at once (it holds no shared state).
-std::unique_ptr<Client> make_pipe_client();
+// The real client over `opener`'s pipes: one connection per request, so it
+// is safe to call from several threads at once. Clients may share an opener.
+std::unique_ptr<Client> make_pipe_client(std::shared_ptr<platform::PipeOpener> opener);
 
 } // namespace larkspire::endpoint

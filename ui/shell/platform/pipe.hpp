@@ -47,7 +47,8 @@ public:
   open(std::string_view name) = 0;
 };
 
-// The system's pipes.
+// The system's pipes. One opener may serve several threads at once, and
+// remembers what it has logged: the program keeps one for all its requests.
 std::unique_ptr<PipeOpener> make_system_pipe_opener();
 
 } // namespace larkspire::platform

@@ -35,7 +35,7 @@ TEST(PipeClient, TwoThreadsReadTheSnapshotAtTheSameTime) {
   std::filesystem::create_directories(directory);
   platform::linux_backend::FrameReplyServer server(directory, std::string(STATUS_PIPE_NAME),
                                                    snapshot_reply());
-  const auto client = make_pipe_client();
+  const auto client = make_pipe_client(platform::make_system_pipe_opener());
   int good[2] = {0, 0};
   const auto reader = [&](int slot) {
     for (int i = 0; i < 200; ++i)

@@ -33,7 +33,7 @@ public:
 
 int main(int argc, char** argv) {
   namespace endpoint = larkspire::endpoint;
-  const auto client = endpoint::make_pipe_client();
+  const auto client = endpoint::make_pipe_client(larkspire::platform::make_system_pipe_opener());
   const auto missing = larkspire::platform::linux_backend::make_unix_socket_opener(
       "/nonexistent-larkspire-pipe-dir");
   NoSleep no_sleep;

@@ -5,6 +5,7 @@
 #include "platform/application.hpp"
 #include "platform/command_call.hpp"
 #include "platform/picker.hpp"
+#include "platform/pipe.hpp"
 #include "platform/worker_thread.hpp"
 
 #include <functional>
@@ -39,7 +40,9 @@ bool handle_command(platform::CommandCall& call, EndpointRunner& endpoint, platf
                     const CommandLog& log);
 
 // The program's command handler: the pipe endpoint's work on
-// `command_thread`, the application's picker and the standard-error log.
-platform::CommandHandler invoke_handler(std::shared_ptr<platform::TaskThread> command_thread);
+// `command_thread` through `pipes`, the application's picker and the
+// standard-error log.
+platform::CommandHandler invoke_handler(std::shared_ptr<platform::TaskThread> command_thread,
+                                        std::shared_ptr<platform::PipeOpener> pipes);
 
 } // namespace larkspire::host

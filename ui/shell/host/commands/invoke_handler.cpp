@@ -7,10 +7,11 @@
 
 namespace larkspire::host {
 
-platform::CommandHandler invoke_handler(std::shared_ptr<platform::TaskThread> command_thread) {
+platform::CommandHandler invoke_handler(std::shared_ptr<platform::TaskThread> command_thread,
+                                        std::shared_ptr<platform::PipeOpener> pipes) {
   // The client keeps no connection: every call opens and closes its own.
   std::shared_ptr<CommandEndpoint> endpoint =
-      std::make_shared<PipeCommandEndpoint>(endpoint::make_pipe_client());
+      std::make_shared<PipeCommandEndpoint>(endpoint::make_pipe_client(std::move(pipes)));
   return [endpoint, command_thread](platform::Application& app, platform::CommandCall& call) {
     // The application lives until the process ends, so the command thread
     // may post back to it whenever its work is done.

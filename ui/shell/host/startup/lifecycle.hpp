@@ -2,6 +2,7 @@
 // The application's start-up order, set-up and run-event rules.
 
 #include "platform/app_builder.hpp"
+#include "platform/pipe.hpp"
 #include "platform/tray.hpp"
 
 #include <expected>
@@ -25,9 +26,11 @@ using SetupStep = std::function<std::expected<void, std::string>(platform::AppHa
 std::expected<void, std::string> setup_in_order(const platform::AppHandle& app,
                                                 const SetupStep& tray_and_threads);
 
-// The set-up hook of the program; `tray` receives the tray it builds.
+// The set-up hook of the program; `tray` receives the tray it builds, and
+// the watcher reads through `pipes`.
 std::expected<void, std::string> setup_app(platform::AppHandle app,
-                                           std::shared_ptr<platform::Tray>& tray);
+                                           std::shared_ptr<platform::Tray>& tray,
+                                           std::shared_ptr<platform::PipeOpener> pipes);
 
 // Keeps the process alive when its last window goes (an exit request without
 // a code) while the desktop shows the tray; with no tray shown nothing could

@@ -4,6 +4,7 @@
 #include "host/startup/lifecycle.hpp"
 #include "host/tray/tray_setup.hpp"
 #include "platform/fatal.hpp"
+#include "platform/pipe.hpp"
 #include "platform/stack_thread.hpp"
 #include "platform/worker_thread.hpp"
 
@@ -18,11 +19,13 @@ constexpr std::string_view command_thread_name = "larkspire-commands";
 } // namespace
 
 std::expected<void, std::string> setup_app(platform::AppHandle app,
-                                           std::shared_ptr<platform::Tray>& tray) {
+                                           std::shared_ptr<platform::Tray>& tray,
+                                           std::shared_ptr<platform::PipeOpener> pipes) {
   return setup_in_order(
-      app, [&tray](platform::AppHandle running) -> std::expected<void, std::string> {
+      app, [&tray, pipes](platform::AppHandle running) -> std::expected<void, std::string> {
         auto built = setup_tray_and_threads(
-            std::move(running), {generated::application_icon_side, generated::application_icon});
+            std::move(running), {generated::application_icon_side, generated::application_icon},
+            pipes);
         if (!built) return std::unexpected(built.error());
         tray = std::move(*built);
         return {};
@@ -39,12 +42,17 @@ void run_desktop() {
   if (!command_thread) {
     platform::fatal("unable to start the command thread: " + command_thread.error());
   }
+  // The page's commands and the watcher open the pipes through one opener,
+  // which then says once, not at every poll of either, that a listener is
+  // not trusted.
+  std::shared_ptr<platform::PipeOpener> pipes = platform::make_system_pipe_opener();
   // Set-up builds the tray; closing the window asks whether the desktop shows
   // it. run never returns, so the two lambdas may hold the local.
   std::shared_ptr<platform::Tray> tray;
-  auto builder = desktop_app_builder(
-      invoke_handler(std::move(*command_thread)),
-      [&tray](platform::AppHandle running) { return setup_app(std::move(running), tray); });
+  auto builder = desktop_app_builder(invoke_handler(std::move(*command_thread), pipes),
+                                     [&tray, pipes](platform::AppHandle running) {
+                                       return setup_app(std::move(running), tray, pipes);
+                                     });
   auto app = platform::build_application(builder.take_config(), *context);
   if (!app) platform::fatal("the desktop application could not start: " + app.error());
   (*app)->run([&tray](platform::Application& running, platform::RunEvent& event) {

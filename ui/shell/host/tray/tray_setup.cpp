@@ -55,7 +55,8 @@ create_tray(const platform::AppHandle& app) {
 } // namespace
 
 std::expected<std::shared_ptr<platform::Tray>, std::string>
-setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon application_icon) {
+setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon application_icon,
+                       std::shared_ptr<platform::PipeOpener> pipes) {
   auto tray = create_tray(app);
   if (!tray) return std::unexpected(tray.error());
 
@@ -69,7 +70,7 @@ setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon applicati
   auto watching = platform::start_detached_thread(watcher_thread_name, [=] {
     auto clock = platform::make_monotonic_clock();
     auto sleeper = platform::make_thread_sleeper();
-    auto source = make_snapshot_status_source();
+    auto source = make_snapshot_status_source(pipes);
     Watcher watcher{{*clock, *source, *sink, *notifier, &log_text}, start, heartbeat};
     endpoint_watch_loop(watcher, *sleeper, [] { return true; });
   });

@@ -4,6 +4,7 @@
 
 #include "platform/application.hpp"
 #include "platform/notifier.hpp"
+#include "platform/pipe.hpp"
 #include "platform/tray.hpp"
 
 #include <expected>
@@ -19,8 +20,9 @@ namespace larkspire::host {
 // and `exit(0)` on "Quit"). An error makes set-up fail with its text;
 // otherwise the tray is handed back, to be asked whether the desktop shows
 // it. `application_icon` goes on notifications where the icon theme has no
-// icon of the application's name.
+// icon of the application's name. The watcher reads through `pipes`.
 std::expected<std::shared_ptr<platform::Tray>, std::string>
-setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon application_icon);
+setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon application_icon,
+                       std::shared_ptr<platform::PipeOpener> pipes);
 
 } // namespace larkspire::host

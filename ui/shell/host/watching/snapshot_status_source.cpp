@@ -24,6 +24,9 @@ ReadFailure failure_of(endpoint::EndpointError error) {
 
 class SnapshotStatusSource final : public StatusSource {
 public:
+  explicit SnapshotStatusSource(std::shared_ptr<platform::PipeOpener> pipes)
+      : client_(endpoint::make_pipe_client(std::move(pipes))) {}
+
   ReadResult read_status() override {
     auto snapshot = client_->fetch_status_snapshot();
     if (!snapshot) return std::unexpected(failure_of(snapshot.error()));
@@ -31,13 +34,14 @@ public:
   }
 
 private:
-  std::unique_ptr<endpoint::Client> client_ = endpoint::make_pipe_client();
+  std::unique_ptr<endpoint::Client> client_;
 };
 
 } // namespace
 
-std::unique_ptr<StatusSource> make_snapshot_status_source() {
-  return std::make_unique<SnapshotStatusSource>();
+std::unique_ptr<StatusSource>
+make_snapshot_status_source(std::shared_ptr<platform::PipeOpener> pipes) {
+  return std::make_unique<SnapshotStatusSource>(std::move(pipes));
 }
 
 } // namespace larkspire::host

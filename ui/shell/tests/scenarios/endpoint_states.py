@@ -4,10 +4,11 @@ capabilities degrading, contact flapping, a stalled read and a silent endpoint.
 import os
 import time
 
-from harness.e2e_support import expect, wait_for
+from harness.e2e_support import Process, expect, wait_for
+from harness.private_session import uncomposited
 from harness.program import (Desktop, Endpoint, HEALTHY_TOOLTIP, NOT_ANSWERING, PASS_DEADLINE,
                              PREFIX, Page, QUIET_PASS, STALL, TAIL, WINDOW_DEADLINE, geometry,
-                             healthy_lines, page_screenshot, serve, silent, snapshot)
+                             count, healthy_lines, page_screenshot, serve, silent, snapshot)
 
 
 def no_endpoint(run):
@@ -243,5 +244,66 @@ def silent_then_answering(run):
     desktop.quit()
 
 
+class UntrustedListener:
+    """A listener at the status pipe's socket that is not the endpoint: its
+    process binds the socket, then becomes the account `uid` before it
+    listens, so the peer's credentials are of that account. It accepts every
+    connection and closes it at once."""
+
+    SERVE = ("import os, socket, sys\n"
+             "path, uid = sys.argv[1], int(sys.argv[2])\n"
+             "s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)\n"
+             "s.bind(path)\n"
+             "os.setgroups([])\n"
+             "os.setresgid(uid, uid, uid)\n"
+             "os.setresuid(uid, uid, uid)\n"
+             "s.listen(16)\n"
+             "print('ready', flush=True)\n"
+             "while True:\n"
+             "    s.accept()[0].close()\n"
+             "    print('accepted', flush=True)\n")
+
+    def __init__(self, uid):
+        self.path = os.path.join(os.environ["LARKSPIRE_PIPE_DIR"], "larkspire-ui")
+        self.process = Process(f"listener of uid {uid}", [
+            "/usr/bin/python3", "-c", self.SERVE, self.path, str(uid)])
+        self.process.wait_stdout("ready")
+
+    def accepted(self):
+        return self.process.stdout_lines().count("accepted")
+
+    def stop(self):
+        self.process.stop()
+        if os.path.exists(self.path):
+            os.unlink(self.path)
+
+
+@uncomposited
+def program_untrusted_listener(run):
+    """A listener of another account at the status pipe: 10 s of the
+    program's reads give one line about it, every read still refused; one
+    of yet another account in its place gives a second line."""
+    run.doubles()
+    first = run.keep(UntrustedListener(65534))
+    program = run.program()
+    line = PREFIX + "untrusted endpoint at " + first.path + " (uid {}); not reading it"
+    program.wait_stderr(line.format(65534))
+    opened = first.accepted()
+    time.sleep(10)
+    opens = first.accepted() - opened
+    expect(opens >= 2, f"{opens} opens in 10 s")
+    said = [l for l in program.stderr_lines() if "untrusted endpoint" in l]
+    expect(said == [line.format(65534)], f"{len(said)} lines over {opens + opened} opens: {said}")
+    expect(count(program, "get_status_snapshot -> ok") == 0, "an untrusted listener was read")
+
+    first.stop()
+    second = run.keep(UntrustedListener(65533))
+    program.wait_stderr(line.format(65533))
+    wait_for("another open", lambda: second.accepted() >= 2)
+    said = [l for l in program.stderr_lines() if "untrusted endpoint" in l]
+    expect(said == [line.format(65534), line.format(65533)], f"{said}")
+
+
 SCENARIOS = (no_endpoint, healthy_then_findings, capability_degrading, contact_flapping,
-             stalled_endpoint, silent_endpoint, silent_then_answering)
+             stalled_endpoint, silent_endpoint, silent_then_answering,
+             program_untrusted_listener)

@@ -2,11 +2,13 @@
 the stall alert, the XEmbed icon, xfce4-panel and dunst, and where no tray is
 shown.
 """
+import os
 import signal
+import socket
 import subprocess
 import time
 
-from harness.e2e_support import (APP_ID, Bus, ICON_SIDES, Process, close_window, drawn_design_side,
+from harness.e2e_support import (APP_ID, Bus, HERE, ICON_SIDES, Process, RUN_DIR, close_window, drawn_design_side,
                                  expect, expect_application_icon, pixel_argb, png_pixels,
                                  screenshot, wait_for, window_geometry, x_windows)
 from harness.private_session import uncomposited
@@ -483,7 +485,47 @@ def program_dunst_alerts(run):
                     "The interface is reading the local endpoint again.")], f"history {got}")
 
 
+@uncomposited
+def program_tray_not_made(run):
+    """On weston, where there is no XEmbed fallback, a StatusNotifierItem
+    that cannot be made leaves the program with no tray: one line says why,
+    and the endpoint is still read. Two causes: a session-bus address where
+    nobody listens (a socket file left behind), and a bus that grants no
+    item its name."""
+    standin = run.args.standin
+    run.endpoint([serve(snapshot(standin))])
+    stale = os.path.join(RUN_DIR, "stale-bus")
+    left_behind = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    left_behind.bind(stale)  # bound, never listening: connect is refused
+    # No name under org.kde on this bus, the item's among them.
+    config = os.path.join(RUN_DIR, "no-item-names.conf")
+    with open(os.path.join(HERE, "session-bus.conf"), encoding="utf-8") as f:
+        allowed = f.read()
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(allowed.replace('<allow own="*"/>', '<allow own="*"/>\n    <deny own_prefix='
+                                '"org.kde"/>'))
+    refusing = run.keep(Process("refusing bus", ["dbus-daemon", "--config-file", config,
+                                                 "--nofork", "--print-address"]))
+    refusing_address = wait_for("the refusing bus", lambda: refusing.stdout_lines())[0]
+    weston = run.weston()
+    cases = [("no session bus", "unix:path=" + stale,
+              "could not reach the session bus for the tray: "),
+             ("the item's name refused", refusing_address, "could not make the tray item: ")]
+    for name, address, line in cases:
+        program = run.program(env=dict(weston.client_env(), DBUS_SESSION_BUS_ADDRESS=address))
+        program.wait_stderr(PREFIX + "get_status_snapshot -> ok")
+        program.wait_stderr(PREFIX + "tray Observing")
+        said = [l for l in program.stderr_lines() if l.startswith(PREFIX + line)]
+        expect(len(said) == 1, f"{name}: {len(said)} lines {line!r}")
+        expect(len(said[0]) > len(PREFIX + line), f"{name}: no cause in {said[0]!r}")
+        program.popen.send_signal(signal.SIGTERM)
+        code = program.wait_exit()
+        expect(code == 0, f"{name}: exit code {code}")
+    left_behind.close()
+
+
 SCENARIOS = (program_alerts, program_notifications_refused, program_unanswered_notifications,
              program_stall, program_xembed, program_xfce_panel, program_xfce_panel_sigterm,
              program_xfce_panel_xembed, program_xfce_panel_later, program_no_tray,
-             program_watcher_without_host, program_watcher_later, program_dunst_alerts)
+             program_watcher_without_host, program_watcher_later, program_dunst_alerts,
+             program_tray_not_made)

@@ -3,8 +3,11 @@
 #include "platform/log.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -82,6 +85,34 @@ int finish_connect(int fd) {
   return error;
 }
 
+// The untrusted listeners already reported, by path and owner: the page and
+// the watcher poll the same socket every few seconds, and one line says all
+// there is to say until the listener changes. Both of their threads open
+// through the same opener.
+class UntrustedReports {
+public:
+  void refused(const std::string& path, std::uint32_t owner) {
+    {
+      const std::lock_guard lock(mutex_);
+      auto [known, added] = owners_.try_emplace(path, owner);
+      if (!added && known->second == owner) return;
+      known->second = owner;
+    }
+    log_line("untrusted endpoint at " + path + " (uid " + std::to_string(owner) +
+             "); not reading it");
+  }
+
+  // The endpoint answers there: a listener not trusted later is news again.
+  void opened(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    owners_.erase(path);
+  }
+
+private:
+  std::mutex mutex_;
+  std::map<std::string, std::uint32_t> owners_;
+};
+
 class UnixSocketOpener final : public PipeOpener {
 public:
   explicit UnixSocketOpener(std::string directory) : directory_(std::move(directory)) {}
@@ -116,16 +147,17 @@ public:
       if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return std::unexpected(PipeOpenFailure::other);
       if (!peer_is_trusted(peer.uid, ::geteuid())) {
-        log_line("untrusted endpoint at " + path + " (uid " + std::to_string(peer.uid) +
-                 "); not reading it");
+        untrusted_.refused(path, peer.uid);
         return std::unexpected(PipeOpenFailure::untrusted);
       }
+      untrusted_.opened(path);
       return std::make_unique<SocketConnection>(fd.release());
     }
   }
 
 private:
   std::string directory_;
+  UntrustedReports untrusted_;
 };
 
 } // namespace

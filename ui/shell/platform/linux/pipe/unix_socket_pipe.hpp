@@ -26,7 +26,10 @@ constexpr bool peer_is_trusted(std::uint32_t peer_uid, std::uint32_t own_uid) {
   return peer_uid == 0 || peer_uid == own_uid;
 }
 
-// An opener of the sockets in `directory`.
+// An opener of the sockets in `directory`. It refuses every untrusted
+// listener and writes one line for it, again only once that path has been
+// opened to a trusted endpoint or its listener's owner has changed. Safe to
+// use from several threads at once.
 std::unique_ptr<PipeOpener> make_unix_socket_opener(std::string directory);
 
 } // namespace larkspire::platform::linux_backend

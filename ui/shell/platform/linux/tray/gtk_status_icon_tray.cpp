@@ -31,8 +31,10 @@ class StatusIconTray final : public Tray {
 public:
   explicit StatusIconTray(TrayHandlers handlers) : handlers_(std::move(handlers)) {}
 
+  // Destroying takes the menu off its popup window; the handle then lets go
+  // of the reference set_menu took.
   ~StatusIconTray() override {
-    if (menu_ != nullptr) gtk_widget_destroy(menu_);
+    if (menu_) gtk_widget_destroy(menu_.get());
   }
   StatusIconTray(const StatusIconTray&) = delete;
   StatusIconTray& operator=(const StatusIconTray&) = delete;
@@ -82,16 +84,15 @@ public:
   bool shown() const override { return gtk_status_icon_is_embedded(icon_.get()) != FALSE; }
 
   std::expected<void, std::string> set_menu(const std::vector<TrayMenuItem>& items) override {
-    if (menu_ != nullptr && items == items_) return {};
-    GtkWidget* menu = gtk_menu_new();
-    if (menu == nullptr) return std::unexpected(std::string{"the menu could not be created"});
-    g_object_ref_sink(menu);
+    if (menu_ && items == items_) return {};
+    GObjectPtr<GtkWidget> menu{gtk_menu_new()};
+    if (!menu) return std::unexpected(std::string{"the menu could not be created"});
+    g_object_ref_sink(menu.get());
     for (const auto& entry : items) {
       GtkWidget* item = entry.separator ? gtk_separator_menu_item_new()
                                         : gtk_menu_item_new_with_label(entry.text.c_str());
       if (item == nullptr) {
-        gtk_widget_destroy(menu);
-        g_object_unref(menu);
+        gtk_widget_destroy(menu.get());
         return std::unexpected(std::string{"a menu item could not be created"});
       }
       if (!entry.separator) {
@@ -99,14 +100,11 @@ public:
         gtk_widget_set_name(item, entry.id.c_str());
         g_signal_connect(item, "activate", G_CALLBACK(&StatusIconTray::on_item), this);
       }
-      gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), item);
     }
-    gtk_widget_show_all(menu);
-    if (menu_ != nullptr) {
-      gtk_widget_destroy(menu_);
-      g_object_unref(menu_);
-    }
-    menu_ = menu;
+    gtk_widget_show_all(menu.get());
+    if (menu_) gtk_widget_destroy(menu_.get());
+    menu_ = std::move(menu);
     items_ = items;
     return {};
   }
@@ -138,7 +136,7 @@ private:
 
   static void on_popup(GtkStatusIcon*, guint, guint, gpointer data) {
     auto* self = static_cast<StatusIconTray*>(data);
-    if (self->menu_ != nullptr) gtk_menu_popup_at_pointer(GTK_MENU(self->menu_), nullptr);
+    if (self->menu_) gtk_menu_popup_at_pointer(GTK_MENU(self->menu_.get()), nullptr);
   }
 
   static void on_item(GtkMenuItem* item, gpointer data) {
@@ -149,7 +147,8 @@ private:
 
   TrayHandlers handlers_;
   GObjectPtr<GtkStatusIcon> icon_;
-  GtkWidget* menu_ = nullptr;
+  // The menu is destroyed wherever it is dropped (see the destructor).
+  GObjectPtr<GtkWidget> menu_;
   std::vector<TrayMenuItem> items_;
   TrayImageCopy images_;
 };

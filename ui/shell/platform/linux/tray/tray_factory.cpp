@@ -1,10 +1,12 @@
 #include "platform/linux/glib_handles.hpp"
 #include "platform/linux/tray/gtk_status_icon_tray.hpp"
 #include "platform/linux/tray/sni_tray.hpp"
+#include "platform/log.hpp"
 #include "platform/tray.hpp"
 
 #include <cstdint>
 #include <gdk/gdk.h>
+#include <string>
 #include <vector>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -42,7 +44,13 @@ public:
     if (bus != nullptr) {
       auto item = linux_backend::create_status_notifier_tray(bus, current_, handlers_,
                                                              [this] { place_fallback(); });
-      if (item) item_ = std::move(*item);
+      // Without the item there may be no tray at all (off X11, or with no
+      // XEmbed area): say why.
+      if (item) {
+        item_ = std::move(*item);
+      } else {
+        log_line("could not make the tray item: " + item.error());
+      }
     }
     // With a watcher there, its answer decides; the first tray must exist.
     if (!watcher || !item_) {
@@ -121,6 +129,11 @@ std::expected<std::unique_ptr<Tray>, std::string> create_tray(TrayOptions option
   linux_backend::GErrorPtr error;
   linux_backend::GObjectPtr<GDBusConnection> bus{
       g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, linux_backend::out(error))};
+  // Set-up goes on without the item, as it does when the item is refused.
+  if (!bus) {
+    log_line(std::string{"could not reach the session bus for the tray: "} +
+             (error ? error->message : "no address"));
+  }
   auto tray = std::make_unique<DesktopTray>(std::move(options), std::move(handlers));
   if (auto started = tray->start(bus.get()); !started) return std::unexpected(started.error());
   return tray;

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -72,6 +74,23 @@ protected:
       EXPECT_EQ(::listen(fd, backlog), 0);
     }
     return fd;
+  }
+
+  // A listener of another account: the peer's credentials are those of the
+  // process that called listen(2). Needs the superuser.
+  int listen_as(const std::string& name, uid_t owner) {
+    const int fd = listen_at(name, 64, false);
+    EXPECT_EQ(::seteuid(owner), 0);
+    EXPECT_EQ(::listen(fd, 64), 0);
+    EXPECT_EQ(::seteuid(0), 0);
+    return fd;
+  }
+
+  // The listener at `name` goes, and its socket file with it.
+  void drop(const std::string& name, int fd) {
+    ::close(fd);
+    std::erase(fds_, fd);
+    fs::remove(dir_ / name);
   }
 
   int accept_one(int listener) {
@@ -167,6 +186,100 @@ TEST_F(SocketDirectory, WritingToAPeerThatHasGoneFailsWithoutASignal) {
 TEST_F(SocketDirectory, OurOwnListenerIsTrusted) {
   const int listener = listen_at("larkspire-ui", 4);
   EXPECT_TRUE(opener()->open("larkspire-ui"));
+  (void)listener;
+}
+
+// The lines the opener wrote about untrusted listeners.
+std::vector<std::string> untrusted_lines(const std::string& log) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = log.substr(at, end - at);
+    if (line.find("untrusted endpoint at ") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+constexpr uid_t nobody = 65534;
+constexpr uid_t other_account = 65533;
+
+TEST_F(SocketDirectory, AnUntrustedListenerIsRefusedAtEveryOpenAndReportedOncePerOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a listener of another account needs the superuser";
+  // Each step opens `opens` times what listens at its name then, through one
+  // opener, and finds `lines` new lines.
+  struct Step {
+    const char* what;
+    const char* name;
+    std::optional<uid_t> owner; // none: our own account
+    int opens;
+    std::size_t lines;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      // 10 s of the page's reads once a second and the watcher's every 5 s.
+      {"polled for 10 s", {{"polled", "larkspire-ui", nobody, 13, 1}}},
+      {"replaced by a listener of another account",
+       {{"first", "larkspire-ui", nobody, 5, 1},
+        {"another account's", "larkspire-ui", other_account, 5, 1},
+        {"the first account's again", "larkspire-ui", nobody, 5, 1}}},
+      {"after the endpoint was read there",
+       {{"untrusted", "larkspire-ui", nobody, 3, 1},
+        {"the endpoint", "larkspire-ui", std::nullopt, 1, 0},
+        {"the same account again", "larkspire-ui", nobody, 3, 1}}},
+      {"a listener gone and back under the same account",
+       {{"before", "larkspire-ui", nobody, 3, 1}, {"after", "larkspire-ui", nobody, 3, 0}}},
+      {"on each of the two pipes",
+       {{"status", "larkspire-ui", nobody, 3, 1},
+        {"control", "larkspire-control", nobody, 3, 1},
+        {"status again", "larkspire-ui", nobody, 3, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto pipes = opener();
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.what);
+      const int listener =
+          step.owner ? listen_as(step.name, *step.owner) : listen_at(step.name, 64);
+      testing::internal::CaptureStderr();
+      for (int i = 0; i < step.opens; ++i) {
+        auto opened = pipes->open(step.name);
+        EXPECT_EQ(opened.has_value(), !step.owner.has_value());
+        if (!opened) {
+          EXPECT_EQ(opened.error(), PipeOpenFailure::untrusted);
+        }
+      }
+      const auto lines = untrusted_lines(testing::internal::GetCapturedStderr());
+      EXPECT_EQ(lines.size(), step.lines) << "lines about the untrusted listener";
+      if (step.owner && !lines.empty()) {
+        EXPECT_EQ(lines.back(), "larkspire-desktop: untrusted endpoint at " +
+                                    (dir_ / step.name).string() + " (uid " +
+                                    std::to_string(*step.owner) + "); not reading it");
+      }
+      drop(step.name, listener);
+    }
+  }
+}
+
+TEST_F(SocketDirectory, TwoThreadsPollingAnUntrustedListenerGiveOneLine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a listener of another account needs the superuser";
+  const int listener = listen_as("larkspire-ui", nobody);
+  const auto pipes = opener();
+  int refused[2] = {0, 0};
+  const auto poll = [&](int slot) {
+    for (int i = 0; i < 25; ++i) {
+      const auto opened = pipes->open("larkspire-ui");
+      if (!opened && opened.error() == PipeOpenFailure::untrusted) ++refused[slot];
+    }
+  };
+  testing::internal::CaptureStderr();
+  std::thread watcher(poll, 0);
+  std::thread page(poll, 1);
+  watcher.join();
+  page.join();
+  EXPECT_EQ(untrusted_lines(testing::internal::GetCapturedStderr()).size(), 1u);
+  EXPECT_EQ(refused[0] + refused[1], 50);
   (void)listener;
 }
 
