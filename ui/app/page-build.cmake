@@ -4,14 +4,25 @@
 if(NOT LARKSPIRE_PAGE)
   return()
 endif()
+# A missing part stops the configuration: without the page there is no
+# program, and every run of it would drop out of the tests unnoticed.
+set(page_off_hint "or configure with -DLARKSPIRE_PAGE=OFF to build without the page and the program")
 if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/index.html)
-  message(STATUS "ui/app has no index.html yet: the page and the program are not built")
-  return()
+  message(FATAL_ERROR "ui/app/index.html is missing: the page cannot be built; ${page_off_hint}.")
 endif()
-find_program(LARKSPIRE_NPM npm)
+# npm runs node from PATH (`#!/usr/bin/env node`), so both are looked up on
+# PATH alone: an npm in /usr/bin that PATH leaves out could not build the page.
+find_program(LARKSPIRE_NPM npm PATHS ENV PATH NO_DEFAULT_PATH)
 if(NOT LARKSPIRE_NPM)
-  message(STATUS "npm not found: the page and the program are not built")
-  return()
+  message(FATAL_ERROR
+    "npm is not on PATH: the page needs npm and node (Debian's nodejs and npm; "
+    "`scripts/bootstrap run` installs them), ${page_off_hint}.")
+endif()
+find_program(LARKSPIRE_PAGE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
+if(NOT LARKSPIRE_PAGE_NODE)
+  message(FATAL_ERROR
+    "node is not on PATH, and npm runs under it: the page needs node (Debian's nodejs; "
+    "`scripts/bootstrap run` installs it), ${page_off_hint}.")
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -22,7 +33,7 @@ foreach(tool tsc vite)
   if(NOT EXISTS ${page_dir}/node_modules/.bin/${tool})
     message(FATAL_ERROR
       "The page's npm packages are missing (ui/app/node_modules has no ${tool}). "
-      "Install them with scripts/bootstrap, or with `npm ci` in ui/app; "
+      "Install them with scripts/bootstrap run, or with `npm ci` in ui/app; "
       "or configure with -DLARKSPIRE_PAGE=OFF to build without the page and the program.")
   endif()
 endforeach()

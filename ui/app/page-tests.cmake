@@ -8,22 +8,33 @@
 # processors for it: with `-j 8` the other half of the machine stays for the
 # rest, and with `-j 2` it runs alone instead of starving a desktop run.
 set(page_test_processors 4)
-find_program(LARKSPIRE_NPX npx)
-if(LARKSPIRE_NPX)
-  add_test(NAME page-unit
-           COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.config.ts
-           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
-                       PROCESSORS ${page_test_processors})
-
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/vitest.browser.config.ts)
-    add_test(NAME page-browser
-             COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.browser.config.ts
-             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    set_tests_properties(page-browser PROPERTIES
-      LABELS e2e
-      ENVIRONMENT "TZ=UTC;CI=1;LARKSPIRE_PAGE_TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-test"
-      PROCESSORS ${page_test_processors}
-      TIMEOUT 1800)
-  endif()
+# They run the page's own packages: only where the page is built.
+if(NOT LARKSPIRE_PAGE)
+  return()
 endif()
+find_program(LARKSPIRE_NPX npx PATHS ENV PATH NO_DEFAULT_PATH)
+if(NOT LARKSPIRE_NPX)
+  message(FATAL_ERROR "npx is not on PATH: the page's tests run vitest with it (Debian's npm).")
+endif()
+add_test(NAME page-unit
+         COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.config.ts
+         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
+                     PROCESSORS ${page_test_processors})
+
+add_test(NAME page-browser
+         COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.browser.config.ts
+         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(page-browser PROPERTIES
+  LABELS e2e
+  ENVIRONMENT "TZ=UTC;CI=1;LARKSPIRE_PAGE_TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-test"
+  PROCESSORS ${page_test_processors}
+  TIMEOUT 1800)
+
+# Without npm the configuration stops and says so, rather than leaving the
+# program and every run of it out of the build.
+add_test(NAME page_build_needs_npm
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/configure_without_npm.sh ${CMAKE_COMMAND}
+                 ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/configure-without-npm
+                 ${CMAKE_GENERATOR})
+set_tests_properties(page_build_needs_npm PROPERTIES LABELS unit)

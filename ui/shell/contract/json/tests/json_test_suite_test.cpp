@@ -23,8 +23,13 @@ std::string read_file(const fs::path& path) {
 }
 
 TEST(JsonTestSuite, AcceptsEveryYesCaseAndRejectsEveryNoCase) {
-  const fs::path folder = fs::path(LARKSPIRE_SHARED_DIR) / "conformance/JSONTestSuite/test_parsing";
-  ASSERT_TRUE(fs::is_directory(folder)) << folder;
+  // The suite is not part of this repository: a clone without it skips this
+  // test and says where it is looked for.
+  const fs::path folder = fs::path(LARKSPIRE_JSON_TEST_SUITE_DIR) / "test_parsing";
+  if (!fs::is_directory(folder))
+    GTEST_SKIP() << "no JSONTestSuite: set LARKSPIRE_JSON_TEST_SUITE_DIR to a checkout of "
+                    "JSONTestSuite, the folder that holds test_parsing (looked for "
+                 << folder.string() << ")";
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder))
     files.push_back(entry.path());
