@@ -1,5 +1,6 @@
 # The page's tests: `page-unit` runs the unit and component tests (vitest with
-# jsdom); `page-browser` builds a test copy of the page into the build folder
+# jsdom); `lint-page` runs ESLint over the page (eslint.config.js), which also
+# holds the one-way imports between its folders; `page-browser` builds a test copy of the page into the build folder
 # and drives Debian's chromium over it. Both need the npm packages that
 # scripts/bootstrap installs.
 #
@@ -15,6 +16,11 @@ if(LARKSPIRE_NPX)
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
                        PROCESSORS ${page_test_processors})
+
+  add_test(NAME lint-page
+           COMMAND ${LARKSPIRE_NPX} --no-install eslint --max-warnings 0 .
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(lint-page PROPERTIES LABELS unit)
 
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/vitest.browser.config.ts)
     add_test(NAME page-browser
