@@ -17,7 +17,7 @@ export default defineConfig(
     languageOptions: {
       globals: { ...globals.browser, ...globals.node },
       parserOptions: {
-        projectService: { allowDefaultProject: ['eslint.config.js', 'bench/*.mjs', 'bench/*/*.tsx', 'build/*.test.ts'] },
+        projectService: { allowDefaultProject: ['eslint.config.js', 'bench/*.mjs', 'bench/*/*.tsx', 'build/*.test.ts', 'lint/*.mjs'] },
         tsconfigRootDir: import.meta.dirname,
       },
     },

@@ -1,6 +1,7 @@
 # The page's tests: `page-unit` runs the unit and component tests (vitest with
 # jsdom); `lint-page` runs ESLint over the page (eslint.config.js), which also
-# holds the one-way imports between its folders; `page-browser` builds a test copy of the page into the build folder
+# holds the one-way imports between its folders, and `lint-page-boundaries`
+# checks that rule against a table; `page-browser` builds a test copy of the page into the build folder
 # and drives Debian's chromium over it. Both need the npm packages that
 # scripts/bootstrap installs.
 #
@@ -10,6 +11,7 @@
 # rest, and with `-j 2` it runs alone instead of starving a desktop run.
 set(page_test_processors 4)
 find_program(LARKSPIRE_NPX npx)
+find_program(LARKSPIRE_NODE node)
 if(LARKSPIRE_NPX)
   add_test(NAME page-unit
            COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.config.ts
@@ -21,6 +23,11 @@ if(LARKSPIRE_NPX)
            COMMAND ${LARKSPIRE_NPX} --no-install eslint --max-warnings 0 .
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(lint-page PROPERTIES LABELS unit)
+  # The import rule held against a table of imports it must allow or refuse.
+  add_test(NAME lint-page-boundaries
+           COMMAND ${LARKSPIRE_NODE} lint/import-boundaries.mjs
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(lint-page-boundaries PROPERTIES LABELS unit)
 
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/vitest.browser.config.ts)
     add_test(NAME page-browser
