@@ -1,5 +1,7 @@
 # The page's tests: `page-unit` runs the unit and component tests (vitest with
-# jsdom); `page-browser` builds a test copy of the page into the build folder
+# jsdom); `lint-page` runs ESLint over the page (eslint.config.js), which also
+# holds the one-way imports between its folders, and `lint-page-boundaries`
+# checks that rule against a table; `page-browser` builds a test copy of the page into the build folder
 # and drives Debian's chromium over it. Both need the npm packages that
 # scripts/bootstrap installs.
 #
@@ -30,6 +32,17 @@ set_tests_properties(page-browser PROPERTIES
   ENVIRONMENT "TZ=UTC;CI=1;LARKSPIRE_PAGE_TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-test"
   PROCESSORS ${page_test_processors}
   TIMEOUT 1800)
+
+find_program(LARKSPIRE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
+add_test(NAME lint-page
+         COMMAND ${LARKSPIRE_NPX} --no-install eslint --max-warnings 0 .
+         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(lint-page PROPERTIES LABELS unit)
+# The import rule held against a table of imports it must allow or refuse.
+add_test(NAME lint-page-boundaries
+         COMMAND ${LARKSPIRE_NODE} lint/import-boundaries.mjs
+         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(lint-page-boundaries PROPERTIES LABELS unit)
 
 # Without npm the configuration stops and says so, rather than leaving the
 # program and every run of it out of the build.

@@ -6,7 +6,7 @@
 namespace larkspire::endpoint {
 
 std::string start_scan_request_body(const ScanTarget& target) {
-  std::string body = "{\"target\":{\"kind\":";
+  std::string body = R"({"target":{"kind":)";
   body += target.kind == ScanTargetKind::directory ? "\"directory\"" : "\"file\"";
   body += ",\"path\":";
   contract::append_json_string(body, target.path);
@@ -33,8 +33,11 @@ std::expected<ControlReply, EndpointError> control_exchange(platform::PipeOpener
     return std::unexpected(EndpointError::refused);
   auto reply = read_wire_frame(**connection, CONTROL_HIGHEST_KIND);
   if (!reply) return std::unexpected(EndpointError::refused);
-  // The range check above leaves only kinds the table knows.
-  return ControlReply{*control_kind_of_wire(reply->kind), std::move(reply->body)};
+  // The range check above leaves only kinds the table knows; a gap in the
+  // table would read as a refusal.
+  const auto kind_read = control_kind_of_wire(reply->kind);
+  if (!kind_read) return std::unexpected(EndpointError::refused);
+  return ControlReply{*kind_read, std::move(reply->body)};
 }
 
 std::expected<contract::ScanAcceptedBody, EndpointError>

@@ -27,7 +27,7 @@ struct PageFile {
 };
 
 inline constexpr int window_icon_side = 16;
-inline constexpr std::size_t window_icon_bytes = 16 * 16 * 4;
+inline constexpr std::size_t window_icon_bytes = std::size_t{16} * 16 * 4;
 
 struct AppContext {
   std::string_view product_name;

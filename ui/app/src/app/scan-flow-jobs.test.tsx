@@ -18,7 +18,7 @@ function later<T>(value: T, ms = readTime): Promise<T> {
   return new Promise((resolve) => setTimeout(() => resolve(value), ms));
 }
 
-const progress = (state: JobStateWord | string, job_id = 'job-1', examined = 0): ProgressAnswer => ({
+const progress = (state: string, job_id = 'job-1', examined = 0): ProgressAnswer => ({
   kind: 'progress',
   progress: progressRecord(state as JobStateWord, { job_id, examined }),
 });

@@ -133,7 +133,7 @@ describe('bridgeSource', () => {
       scanProgress: record({}),
       cancelScan: record(null),
       pickScanTarget: record('/p'),
-    } as Bridge);
+    });
     await source.read();
     await source.readFindings?.();
     await source.controllable?.();

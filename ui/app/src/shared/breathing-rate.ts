@@ -113,13 +113,13 @@ export function keepBreathingRate(
 
   const rateMark = (mark: Element) => {
     let rated = false;
-    for (const animation of animationsOf(mark as AnimatedTarget)) {
+    for (const animation of animationsOf(mark)) {
       rated = rateBreathing(animation, rateOf(mark)) || rated;
     }
     return rated;
   };
   const rateAll = () => {
-    for (const animation of animationsOf(doc as AnimatedTarget)) {
+    for (const animation of animationsOf(doc)) {
       const mark = markOf(animation);
       if (rateBreathing(animation, rateOf(mark)) && mark !== null) watch(mark);
     }

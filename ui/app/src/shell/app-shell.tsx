@@ -44,7 +44,7 @@ export function AppShell(props: AppShellProps) {
   const checked = applyContractCheck(state);
   // While nothing readable is held every capability area counts as not reported.
   const areas = areaList(checked.kind === 'snapshot' ? checked.snapshot : undefined);
-  const current = findArea(areas, currentId) ?? (areas[0] as Area);
+  const current: Area = findArea(areas, currentId) ?? areas[0]!;
   const paneTabIndex = usePaneTabIndex(pane, current.id);
 
   useEffect(() => {

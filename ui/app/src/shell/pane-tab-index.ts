@@ -68,7 +68,7 @@ class TabStopWatch {
         this.holds = this.pane.querySelector(tabStops) !== null;
         break;
       }
-      if (!this.holds) this.holds = Array.prototype.some.call(record.addedNodes, holdsOne) as boolean;
+      if (!this.holds) this.holds = [...record.addedNodes].some(holdsOne);
     }
     if (this.holds !== before) this.changed(this.holds);
   }

@@ -140,17 +140,17 @@ describe('motion', () => {
   it.each([
     [
       'no preference',
-      {} as OpenOptions,
+      {} satisfies OpenOptions,
       { breathe: 'lk-status-breathe', sweep: 'lk-read-sweep', sweepImage: true, underline: 'lk-read-underline', underlineImage: true },
     ],
     [
       'reduced motion',
-      { reducedMotion: 'reduce' } as OpenOptions,
+      { reducedMotion: 'reduce' } satisfies OpenOptions,
       { breathe: 'none', sweep: 'none', sweepImage: false, underline: 'none', underlineImage: false },
     ],
     [
       'forced colours',
-      { forcedColors: 'active' } as OpenOptions,
+      { forcedColors: 'active' } satisfies OpenOptions,
       // The browser itself drops gradient images in forced colours.
       { breathe: 'none', sweep: 'lk-read-sweep', sweepImage: false, underline: 'lk-read-underline', underlineImage: false },
     ],
@@ -227,9 +227,9 @@ describe('breakpoints', () => {
 
 describe('accessibility', () => {
   it.each([
-    ['light', {} as OpenOptions],
-    ['dark', { colorScheme: 'dark' } as OpenOptions],
-    ['forced colours', { forcedColors: 'active' } as OpenOptions],
+    ['light', {} satisfies OpenOptions],
+    ['dark', { colorScheme: 'dark' } satisfies OpenOptions],
+    ['forced colours', { forcedColors: 'active' } satisfies OpenOptions],
   ])('the gallery has no wcag2a or wcag2aa violation in %s', async (_, options) => {
     const view = await gallery(options);
     expect(await view.axe()).toEqual([]);

@@ -156,8 +156,8 @@ export async function startSession(): Promise<Session> {
       page,
       context,
       errors,
-      calls: () => page.evaluate(`${state}.calls`) as Promise<MockCall[]>,
-      violations: () => page.evaluate(`${state}.violations`) as Promise<MockState['violations']>,
+      calls: () => page.evaluate<MockCall[]>(`${state}.calls`),
+      violations: () => page.evaluate<MockState['violations']>(`${state}.violations`),
       setAnswers: async (answers) => {
         await page.evaluate((next) => {
           const mock = (window as unknown as Record<symbol, MockState>)[Symbol.for('larkspire.mock')]!;
@@ -168,15 +168,17 @@ export async function startSession(): Promise<Session> {
       axe: async () => {
         await page.evaluate(await loadAxe());
         return page.evaluate(async () => {
-          const axe = (window as unknown as { axe: { run: (ctx: unknown, opts: unknown) => Promise<any> } }).axe;
+          type Violation = { id: string; impact?: string | null; help: string; nodes: { target: unknown }[] };
+          type Axe = { run: (context: unknown, options: unknown) => Promise<{ violations: Violation[] }> };
+          const axe = (window as unknown as { axe: Axe }).axe;
           const result = await axe.run(document, {
             runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa'] },
           });
-          return result.violations.map((v: any) => ({
+          return result.violations.map((v) => ({
             id: v.id,
             impact: v.impact ?? null,
             help: v.help,
-            targets: v.nodes.map((n: any) => String(n.target)),
+            targets: v.nodes.map((n) => String(n.target)),
           }));
         });
       },

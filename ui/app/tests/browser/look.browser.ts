@@ -49,8 +49,8 @@ async function goTo(view: PageView, label: string): Promise<void> {
 async function scrollTo(view: PageView, scroller: string, target: string, text?: string): Promise<void> {
   await view.page.evaluate(
     ([scrollerSelector, targetSelector, targetText]) => {
-      const box = document.querySelector(scrollerSelector!)!;
-      const element = [...document.querySelectorAll(targetSelector!)].find(
+      const box = document.querySelector(scrollerSelector)!;
+      const element = [...document.querySelectorAll(targetSelector)].find(
         (candidate) => targetText === undefined || candidate.textContent?.startsWith(targetText),
       )!;
       box.scrollTop += element.getBoundingClientRect().top - box.getBoundingClientRect().top;

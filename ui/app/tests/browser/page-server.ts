@@ -1,7 +1,7 @@
 // Serves built page folders on loopback, with the policy header on every
 // document, the way the host serves the embedded files.
 import { readFile } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { extname, join, normalize, sep } from 'node:path';
 import { pagePolicy } from './policy';
@@ -23,7 +23,7 @@ export interface PageServer {
 /** `mounts` maps a URL prefix ("/", "/gallery/") to the folder served under it. */
 export async function startPageServer(mounts: Record<string, string>): Promise<PageServer> {
   const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
-  const server: Server = createServer(async (request, response) => {
+  const answer = async (request: IncomingMessage, response: ServerResponse) => {
     const path = decodeURIComponent(new URL(request.url ?? '/', 'http://loopback').pathname);
     // The page has no icon, but a fresh browser asks for one anyway; an empty
     // answer keeps that request out of the console errors of whichever page
@@ -54,6 +54,11 @@ export async function startPageServer(mounts: Record<string, string>): Promise<P
     } catch {
       response.writeHead(404).end();
     }
+  };
+  // A throw the answer did not expect (a malformed escape in the path) ends
+  // the request instead of leaving an unhandled rejection behind.
+  const server: Server = createServer((request, response) => {
+    answer(request, response).catch(() => response.writeHead(500).end());
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address() as AddressInfo;

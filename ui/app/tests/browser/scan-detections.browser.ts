@@ -8,7 +8,7 @@ import calm from '../fixtures/calm-snapshot.json';
 import rich from '../fixtures/rich-snapshot.json';
 import { manyFindings, richFindings } from '../fixtures/findings';
 import { everyRefusal, progressRecord } from '../fixtures/scan-progress';
-import type { JobStateWord, ScanProgressBody } from '../../src/contract/page-json';
+import type { ScanProgressBody } from '../../src/contract/page-json';
 import { startSession, type OpenOptions, type PageView, type Session } from './harness';
 import type { MockAnswers } from './mock-bridge';
 
@@ -58,7 +58,7 @@ describe('the Scanning panel', () => {
     ['completed', progressRecord('completed', { findings: 2 }), 'Finished — everything asked for was examined'],
     ['completed-refusals', progressRecord('completed', { refusals: everyRefusal }), 'Finished, and some of it was not examined'],
     ['cancelled', progressRecord('cancelled'), 'Stopped early, because you asked'],
-    ['incomplete', progressRecord('incomplete' as JobStateWord, { refusals: [{ cause: 'too_large', count: 3 }] }), 'Finished early — some of it was not examined, so nothing here says it is clean'],
+    ['incomplete', progressRecord('incomplete', { refusals: [{ cause: 'too_large', count: 3 }] }), 'Finished early — some of it was not examined, so nothing here says it is clean'],
   ])('%s', async (name, record, label) => {
     const view = await openWith(
       { startScan: started, scanProgress: { value: record } },

@@ -43,7 +43,7 @@ struct Field<Member> {
   static constexpr T R::*member = Member;
 
   std::string_view key;
-  FieldKind kind;
+  FieldKind kind{};
 };
 
 template <auto Member>

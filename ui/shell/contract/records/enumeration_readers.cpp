@@ -45,10 +45,10 @@ Reading<ErrorClass> read_error_class(Cursor& cursor) {
 }
 
 CapabilityName match_capability_name_word(std::string_view word) {
-  return *match_word<CapabilityName>(word);
+  return match_word<CapabilityName>(word).value_or(CapabilityName::unknown);
 }
 CapabilityState match_capability_state_word(std::string_view word) {
-  return *match_word<CapabilityState>(word);
+  return match_word<CapabilityState>(word).value_or(CapabilityState::unknown);
 }
 std::optional<FetchOutcome> match_fetch_outcome_word(std::string_view word) {
   return match_word<FetchOutcome>(word);

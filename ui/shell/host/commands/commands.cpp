@@ -64,7 +64,7 @@ void pick(platform::CommandCall& call, bool directory, platform::Picker& picker,
   platform::PickRequest request{std::string(directory ? folder_picker_title : file_picker_title),
                                 directory};
   auto responder = std::make_shared<platform::Responder>(std::move(call.responder));
-  picker.pick(request, [responder, log](platform::PickResult result) {
+  picker.pick(request, [responder, log](const platform::PickResult& result) {
     auto path = picked_path_text(result);
     log(path ? "pick_scan_target -> chosen" : "pick_scan_target -> cancelled");
     responder->resolve(path ? nlohmann::json(*path).dump() : "null");

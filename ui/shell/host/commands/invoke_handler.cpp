@@ -12,7 +12,8 @@ platform::CommandHandler invoke_handler(std::shared_ptr<platform::TaskThread> co
   // The client keeps no connection: every call opens and closes its own.
   std::shared_ptr<CommandEndpoint> endpoint =
       std::make_shared<PipeCommandEndpoint>(endpoint::make_pipe_client(std::move(pipes)));
-  return [endpoint, command_thread](platform::Application& app, platform::CommandCall& call) {
+  return [endpoint, command_thread = std::move(command_thread)](platform::Application& app,
+                                                                platform::CommandCall& call) {
     // The application lives until the process ends, so the command thread
     // may post back to it whenever its work is done.
     CommandWorker worker(

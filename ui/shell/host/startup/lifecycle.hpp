@@ -12,7 +12,7 @@
 
 namespace larkspire::host {
 
-inline constexpr std::size_t context_thread_stack_bytes = 8 * 1024 * 1024;
+inline constexpr std::size_t context_thread_stack_bytes = std::size_t{8} * 1024 * 1024;
 
 // The builder with, in this order: the notification plug-in, the file-dialog
 // plug-in, the command handler and the set-up hook.
@@ -28,7 +28,7 @@ std::expected<void, std::string> setup_in_order(const platform::AppHandle& app,
 
 // The set-up hook of the program; `tray` receives the tray it builds, and
 // the watcher reads through `pipes`.
-std::expected<void, std::string> setup_app(platform::AppHandle app,
+std::expected<void, std::string> setup_app(const platform::AppHandle& app,
                                            std::shared_ptr<platform::Tray>& tray,
                                            std::shared_ptr<platform::PipeOpener> pipes);
 

@@ -18,7 +18,7 @@ constexpr std::string_view command_thread_name = "larkspire-commands";
 
 } // namespace
 
-std::expected<void, std::string> setup_app(platform::AppHandle app,
+std::expected<void, std::string> setup_app(const platform::AppHandle& app,
                                            std::shared_ptr<platform::Tray>& tray,
                                            std::shared_ptr<platform::PipeOpener> pipes) {
   return setup_in_order(
@@ -36,7 +36,7 @@ void run_desktop() {
   std::optional<platform::AppContext> context;
   auto built = platform::run_on_thread_with_stack(context_thread_stack_bytes,
                                                   [&context] { context = generated_context(); });
-  if (!built) platform::fatal("unable to create thread with 8MiB stack");
+  if (!built || !context) platform::fatal("unable to create thread with 8MiB stack");
 
   auto command_thread = platform::start_task_thread(command_thread_name);
   if (!command_thread) {
@@ -50,8 +50,8 @@ void run_desktop() {
   // it. run never returns, so the two lambdas may hold the local.
   std::shared_ptr<platform::Tray> tray;
   auto builder = desktop_app_builder(invoke_handler(std::move(*command_thread), pipes),
-                                     [&tray, pipes](platform::AppHandle running) {
-                                       return setup_app(std::move(running), tray, pipes);
+                                     [&tray, pipes](const platform::AppHandle& running) {
+                                       return setup_app(running, tray, pipes);
                                      });
   auto app = platform::build_application(builder.take_config(), *context);
   if (!app) platform::fatal("the desktop application could not start: " + app.error());

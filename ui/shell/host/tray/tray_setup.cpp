@@ -62,7 +62,7 @@ setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon applicati
 
   const std::chrono::nanoseconds start = platform::make_monotonic_clock()->now();
   auto heartbeat = std::make_shared<Heartbeat>(0);
-  auto sink = std::make_shared<PostingTraySink>(app, *tray, &log_text);
+  auto sink = std::make_shared<PostingTraySink>(std::move(app), *tray, &log_text);
   // Only the watcher hands it alerts; they are shown through the main loop.
   std::shared_ptr<platform::Notifier> notifier =
       platform::make_desktop_notifier(application_id, tray_title, application_icon);

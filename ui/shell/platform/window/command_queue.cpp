@@ -58,6 +58,8 @@ void CommandQueue::reject_held(State& state) {
   }
 }
 
+// The copy is what keeps the state alive when a dispatched call ends the queue.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void CommandQueue::pump(std::shared_ptr<State> state) {
   // Answers given inside dispatch come back here; the outer loop goes on.
   if (state->pumping) return;

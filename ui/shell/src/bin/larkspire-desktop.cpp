@@ -2,4 +2,6 @@
 // arguments of its own.
 #include "host/startup/lifecycle.hpp"
 
-int main() { larkspire::host::run_desktop(); }
+int main() {
+  larkspire::host::run_desktop();
+}

@@ -55,7 +55,7 @@ function view(snapshot: StatusSnapshot, findings = emptyFindings) {
     section,
     headline: section.querySelector(':scope > p.lk-headline'),
     notes: own('p.lk-note'),
-    fields: [...section.querySelectorAll(':scope > dl dt')].map((dt) => [dt.textContent, dt.nextElementSibling?.textContent]),
+    fields: [...section.querySelectorAll(':scope > dl dt')].map((dt): [string, string | undefined] => [dt.textContent, dt.nextElementSibling?.textContent]),
     findingsList: section.querySelector('section.lk-section h3'),
   };
 }

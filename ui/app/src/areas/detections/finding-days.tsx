@@ -42,10 +42,11 @@ export function FindingDays({ list, now, locale }: FindingDaysProps) {
   const drawn = useGrowingCount(list, list.length);
   const firstDay = useRef<HTMLElement>(null);
   const inView = useItemsInView(firstDay, findingElements, drawn);
+  const days: ReactNode[] = [];
   let start = 0;
-  return groups.map((group, index) => {
+  for (const [index, group] of groups.entries()) {
     const shown = Math.min(drawn - start, group.findings.length);
-    if (shown <= 0) return null;
+    if (shown <= 0) continue;
     const offset = start;
     start += shown;
     const runs: ReactNode[] = [];
@@ -68,11 +69,12 @@ export function FindingDays({ list, now, locale }: FindingDaysProps) {
         />,
       );
     }
-    return (
+    days.push(
       <section className="lk-finding-day" key={`${index}\u0000${group.day}`} ref={index === 0 ? firstDay : undefined}>
         <h4 className="lk-finding-day__label">{group.day}</h4>
         <ul className="lk-finding-list">{runs}</ul>
-      </section>
+      </section>,
     );
-  });
+  }
+  return days;
 }

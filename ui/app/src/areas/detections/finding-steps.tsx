@@ -11,11 +11,13 @@ export interface FindingStepsProps {
 // What the rule looked at; nothing for an absent or empty explanation.
 export const FindingSteps = memo(function FindingSteps({ explanation }: FindingStepsProps) {
   if (!Array.isArray(explanation) || explanation.length === 0) return null;
+  // Array.isArray narrows a readonly list to any[]; this name keeps its type.
+  const steps: readonly ExplanationStep[] = explanation;
   return (
     <>
       <p className="lk-note">What the rule looked at:</p>
       <ul className="lk-finding__steps">
-        {explanation.map((step, position) => {
+        {steps.map((step, position) => {
           const mark = stepOutcomeMark(step.outcome);
           return (
             <li key={position}>

@@ -14,8 +14,8 @@ const valueOf = (label: string) => screen.getByText(label, { selector: 'dt' }).p
 /** Each tile as [name, line, status mark or null, unavailable flag]. */
 function tiles(): [string, string, string | null, boolean][] {
   return [...document.querySelectorAll<HTMLElement>('ul.lk-glance > li > button.lk-tile')].map((tile) => [
-    tile.querySelector('.lk-tile__name')!.textContent!,
-    tile.querySelector('.lk-tile__line')!.textContent!,
+    tile.querySelector('.lk-tile__name')!.textContent,
+    tile.querySelector('.lk-tile__line')!.textContent,
     tile.querySelector('.lk-tile__line .lk-status')?.getAttribute('data-status') ?? null,
     tile.getAttribute('data-unavailable') === 'true',
   ]);

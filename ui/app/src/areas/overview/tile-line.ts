@@ -1,9 +1,9 @@
 import type { MaybeWithout, StatusSnapshot } from '../../contract/page-json';
+import { classifyCapabilities } from '../../shared/classify-capabilities';
 import { destinationLeaves } from '../../shared/labels';
 import { formatBytes } from '../../shared/format-bytes';
 import { numberFormat } from '../../shared/locale';
 import type { StatusWord } from '../../shared/status-mark';
-import { classifyCapabilities } from '../protection/classify-capabilities';
 
 export type TileStatus = StatusWord;
 

@@ -1,12 +1,12 @@
 import type { StatusSnapshot } from '../../contract/page-json';
 import { AgentText } from '../../shared/agent-text';
+import { classifyCapabilities } from '../../shared/classify-capabilities';
 import { Field } from '../../shared/field';
 import { FieldList } from '../../shared/field-list';
 import { capabilityNameLabel, capabilityStateLabel } from '../../shared/labels';
 import { RelativeTime, type RelativeTimeProps } from '../../shared/relative-time';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
-import { classifyCapabilities } from './classify-capabilities';
 import { ContentLookSection } from './content-look-section';
 import { PausedDownloadsSection } from './paused-downloads-section';
 

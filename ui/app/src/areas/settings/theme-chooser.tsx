@@ -16,7 +16,6 @@ export function ThemeChooser({ value, onChange }: ThemeChooserProps) {
     <fieldset
       className="lk-theme"
       data-keyboard={keyboard ? 'true' : undefined}
-      onKeyDown={() => setKeyboard(true)}
       onPointerDown={() => setKeyboard(false)}
     >
       <legend className="lk-visually-hidden">Appearance</legend>
@@ -28,6 +27,7 @@ export function ThemeChooser({ value, onChange }: ThemeChooserProps) {
             value={theme}
             checked={theme === value}
             onChange={() => onChange(theme)}
+            onKeyDown={() => setKeyboard(true)}
           />
           <span>{themeLabel(theme)}</span>
         </label>

@@ -1,6 +1,7 @@
 import type { StatusSnapshot } from '../../contract/page-json';
 import { AgentFacts } from '../../shared/agent-facts';
 import { AgentText } from '../../shared/agent-text';
+import { classifyCapabilities } from '../../shared/classify-capabilities';
 import { Duration } from '../../shared/duration';
 import { Field } from '../../shared/field';
 import { FieldList } from '../../shared/field-list';
@@ -8,7 +9,6 @@ import { serviceStateLabel } from '../../shared/labels';
 import { RelativeTime, type RelativeTimeProps } from '../../shared/relative-time';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
-import { classifyCapabilities } from '../protection/classify-capabilities';
 
 export interface StatusViewProps {
   snapshot: StatusSnapshot;

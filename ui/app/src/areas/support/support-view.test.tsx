@@ -12,7 +12,7 @@ function handoff(state: HandoffState, run = vi.fn()): CopyHandoff {
 describe('SupportView', () => {
   it('says the JSON is what this window received, not the endpoint’s own text', () => {
     render(<SupportView snapshot={calmSnapshot} />);
-    const note = document.querySelector('p.lk-note')!.textContent!;
+    const note = document.querySelector('p.lk-note')!.textContent;
     expect(note).toMatch(/^This is the status this window received from the service on your computer, as it was read here/);
     expect(note).not.toMatch(/exactly as it published it/);
     expect(note).toMatch(/It carries no hostname/);
@@ -24,7 +24,7 @@ describe('SupportView', () => {
     expect(pre.tagName).toBe('PRE');
     expect(pre).toHaveAttribute('tabindex', '0');
     expect(pre.textContent).toBe(JSON.stringify(calmSnapshot, null, 2));
-    expect(pre.textContent!.startsWith('{\n  "agent": {\n    "agent_id"')).toBe(true);
+    expect(pre.textContent.startsWith('{\n  "agent": {\n    "agent_id"')).toBe(true);
   });
 
   it('escapes hidden characters in the block but copies them unescaped', async () => {

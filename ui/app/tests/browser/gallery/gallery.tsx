@@ -16,8 +16,10 @@ import { StatusMark, statusWords } from '../../../src/shared/status-mark';
 import { Unavailable } from '../../../src/shared/unavailable';
 import { applyTheme, readTheme, themeLabel, themes } from '../../../src/theme/theme';
 
+// The gallery is drawn once; its ages are measured from when it loaded.
+const now = Date.now();
+
 function Gallery() {
-  const now = Date.now();
   const current = readTheme();
   const queue = queueLevelLabel('shedding');
   return (

@@ -25,8 +25,8 @@ public:
   ReducedMotionFollower& operator=(const ReducedMotionFollower&) = delete;
 
 private:
-  static void on_switch(GtkSettings*, GParamSpec*, gpointer self);
-  static gboolean restyle(gpointer self);
+  static void on_switch(GtkSettings*, GParamSpec*, gpointer data);
+  static gboolean restyle(gpointer data);
   bool animations() const;
 
   GObjectPtr<GtkSettings> desktop_;

@@ -24,7 +24,7 @@ std::expected<void, ThreadStartFailed> run_on_thread_with_stack(std::size_t stac
   bool started = sized && pthread_create(&thread, &attributes, run_job, owned.get()) == 0;
   pthread_attr_destroy(&attributes);
   if (!started) return std::unexpected(ThreadStartFailed{});
-  owned.release(); // the thread owns the job now
+  static_cast<void>(owned.release()); // the thread owns the job now
   pthread_join(thread, nullptr);
   return {};
 }

@@ -155,8 +155,8 @@ private:
 
 } // namespace
 
-std::expected<std::unique_ptr<Tray>, std::string> create_status_icon_tray(TrayOptions options,
-                                                                          TrayHandlers handlers) {
+std::expected<std::unique_ptr<Tray>, std::string>
+create_status_icon_tray(const TrayOptions& options, TrayHandlers handlers) {
   auto tray = std::make_unique<StatusIconTray>(std::move(handlers));
   if (auto started = tray->start(options); !started) return std::unexpected(started.error());
   return tray;

@@ -10,7 +10,7 @@
 
 namespace larkspire::platform::linux_backend {
 
-std::expected<std::unique_ptr<Tray>, std::string> create_status_icon_tray(TrayOptions options,
-                                                                          TrayHandlers handlers);
+std::expected<std::unique_ptr<Tray>, std::string>
+create_status_icon_tray(const TrayOptions& options, TrayHandlers handlers);
 
 } // namespace larkspire::platform::linux_backend

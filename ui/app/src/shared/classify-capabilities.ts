@@ -1,5 +1,5 @@
-import type { CapabilityEntry, CapabilityManifest } from '../../contract/page-json';
-import { capabilityNames, parseEnum } from '../../shared/labels';
+import type { CapabilityEntry, CapabilityManifest } from '../contract/page-json';
+import { capabilityNames, parseEnum } from './labels';
 
 /** Capability words that count as watching the computer rather than checking it. */
 export const observationCapabilities: readonly string[] = [

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CapabilityEntry } from '../../contract/page-json';
+import type { CapabilityEntry } from '../contract/page-json';
 import { classifyCapabilities, protectionHeadline } from './classify-capabilities';
 
 const older =
