@@ -30,7 +30,7 @@ std::expected<void, std::string> setup_in_order(const platform::AppHandle& app,
 // the watcher reads through `pipes`.
 std::expected<void, std::string> setup_app(const platform::AppHandle& app,
                                            std::shared_ptr<platform::Tray>& tray,
-                                           std::shared_ptr<platform::PipeOpener> pipes);
+                                           const std::shared_ptr<platform::PipeOpener>& pipes);
 
 // Keeps the process alive when its last window goes (an exit request without
 // a code) while the desktop shows the tray; with no tray shown nothing could

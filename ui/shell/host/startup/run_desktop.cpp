@@ -20,7 +20,7 @@ constexpr std::string_view command_thread_name = "larkspire-commands";
 
 std::expected<void, std::string> setup_app(const platform::AppHandle& app,
                                            std::shared_ptr<platform::Tray>& tray,
-                                           std::shared_ptr<platform::PipeOpener> pipes) {
+                                           const std::shared_ptr<platform::PipeOpener>& pipes) {
   return setup_in_order(
       app, [&tray, pipes](platform::AppHandle running) -> std::expected<void, std::string> {
         auto built = setup_tray_and_threads(

@@ -56,7 +56,7 @@ create_tray(const platform::AppHandle& app) {
 
 std::expected<std::shared_ptr<platform::Tray>, std::string>
 setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon application_icon,
-                       std::shared_ptr<platform::PipeOpener> pipes) {
+                       const std::shared_ptr<platform::PipeOpener>& pipes) {
   auto tray = create_tray(app);
   if (!tray) return std::unexpected(tray.error());
 

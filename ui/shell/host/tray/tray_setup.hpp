@@ -23,6 +23,6 @@ namespace larkspire::host {
 // icon of the application's name. The watcher reads through `pipes`.
 std::expected<std::shared_ptr<platform::Tray>, std::string>
 setup_tray_and_threads(platform::AppHandle app, platform::NotifierIcon application_icon,
-                       std::shared_ptr<platform::PipeOpener> pipes);
+                       const std::shared_ptr<platform::PipeOpener>& pipes);
 
 } // namespace larkspire::host

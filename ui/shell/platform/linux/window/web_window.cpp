@@ -16,7 +16,7 @@ std::string text_of(JSCValue* value) {
   if (!bytes) return {};
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-  return std::string(data != nullptr ? data : "", data != nullptr ? size : 0);
+  return {data != nullptr ? data : "", data != nullptr ? size : 0};
 }
 
 // The argument object as JSON; "{}" when the page passed none.
