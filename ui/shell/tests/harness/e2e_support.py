@@ -785,9 +785,25 @@ def wire_requests(process, since):
     return found
 
 
+def settle_window(process, quiet=0.5, longest=5.0):
+    """Waits until the window has sent none of its requests for `quiet`
+    seconds, `longest` seconds at most. A new window's title-bar buttons play
+    GTK's short transitions (about 200 ms) as the window maps, and each of
+    their frames is a paint of the window; an update of the page never is."""
+    end = time.monotonic() + longest
+    since = len(process.stderr_lines())
+    while time.monotonic() < end:
+        time.sleep(quiet)
+        sent = wire_requests(process, since)
+        since = len(process.stderr_lines())
+        if not any(request in WINDOW_REQUESTS for request in sent):
+            return
+
+
 def expect_frames_apart_from_window(process, commits, timeout=DEADLINE):
     """While the page changes, `commits` frames go out with none of the
-    window's requests."""
+    window's requests (counted once the window has settled)."""
+    settle_window(process)
     since = len(process.stderr_lines())
     wait_for(f"{commits} frames of the changing page",
              lambda: wire_requests(process, since).count("wl_surface.commit") >= commits, timeout)
