@@ -57,6 +57,7 @@ add_library(larkspire_platform_desktop STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux/fatal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/gtk_picker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/memory_pressure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/page_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/portal_color_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/reduced_motion.cpp
@@ -107,6 +108,10 @@ endfunction()
 larkspire_display_test(web_features SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/linux/web_features.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux/tests/web_features_test.cpp)
+# The web processes' memory limits as WebKit keeps them.
+larkspire_display_test(memory_pressure SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/linux/memory_pressure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux/tests/memory_pressure_test.cpp)
 # The rebuild that follows the desktop's animation switch.
 larkspire_display_test(reduced_motion SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/linux/reduced_motion.cpp

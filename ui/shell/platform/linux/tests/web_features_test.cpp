@@ -30,18 +30,40 @@ std::map<std::string, bool> features_of(WebKitSettings* settings) {
   return states;
 }
 
-TEST(WebFeatures, TheAnimationFrameRateIsTurnedOnByNameAloneInTheSettingsGiven) {
-  Settings one;
-  Settings other;
-  auto before = features_of(one.settings);
-  ASSERT_TRUE(before.contains(std::string(animation_frame_rate_feature)));
-  EXPECT_FALSE(before[std::string(animation_frame_rate_feature)]);
+struct Switch {
+  std::string_view identifier;
+  bool enabled;
+};
 
-  EXPECT_TRUE(enable_web_feature(one.settings, animation_frame_rate_feature));
+TEST(WebFeatures, AFeatureIsSetByNameAloneInTheSettingsGiven) {
+  for (Switch turn :
+       {Switch{animation_frame_rate_feature, true}, Switch{idle_time_collection_feature, false},
+        Switch{idle_time_collection_feature, true}}) {
+    Settings one;
+    Settings other;
+    auto before = features_of(one.settings);
+    ASSERT_TRUE(before.contains(std::string(turn.identifier))) << turn.identifier;
+
+    EXPECT_TRUE(set_web_feature(one.settings, turn.identifier, turn.enabled)) << turn.identifier;
+    auto after = before;
+    after[std::string(turn.identifier)] = turn.enabled;
+    EXPECT_EQ(features_of(one.settings), after) << turn.identifier;
+    EXPECT_EQ(features_of(other.settings), before) << turn.identifier;
+  }
+}
+
+TEST(WebFeatures, TheProgramDrawsAnimationsAtItsOwnRateAndCollectsWithoutWaitingForIdleTime) {
+  Settings settings;
+  auto before = features_of(settings.settings);
+  // WebKit's own defaults, which the program changes.
+  ASSERT_FALSE(before[std::string(animation_frame_rate_feature)]);
+  ASSERT_TRUE(before[std::string(idle_time_collection_feature)]);
+
+  apply_program_web_features(settings.settings);
   auto after = before;
   after[std::string(animation_frame_rate_feature)] = true;
-  EXPECT_EQ(features_of(one.settings), after);
-  EXPECT_EQ(features_of(other.settings), before);
+  after[std::string(idle_time_collection_feature)] = false;
+  EXPECT_EQ(features_of(settings.settings), after);
 }
 
 TEST(WebFeatures, AFeatureThisWebKitLacksChangesNothing) {
@@ -49,7 +71,9 @@ TEST(WebFeatures, AFeatureThisWebKitLacksChangesNothing) {
   auto before = features_of(settings.settings);
   // A name is matched whole, not as the start of another.
   for (std::string_view name : {"NoSuchFeatureAnywhere", "WebAnimationsCustomFrame", ""}) {
-    EXPECT_FALSE(enable_web_feature(settings.settings, name)) << name;
+    for (bool enabled : {true, false}) {
+      EXPECT_FALSE(set_web_feature(settings.settings, name, enabled)) << name;
+    }
   }
   EXPECT_EQ(features_of(settings.settings), before);
 }
