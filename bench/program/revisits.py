@@ -13,7 +13,7 @@ import os
 import subprocess
 import time
 
-from session import Session, cpu_ticks, descendants, pss_kib  # noqa: E402
+from session import Session, cpu_ticks, descendants, pss_kib
 
 STAY = 10.0
 PERIOD = 20.0
@@ -36,8 +36,10 @@ def web_processes(pid):
 def revisit_run(args, program, focused, seconds, env=None, keep_output=False, reduced_motion=False):
     """One run; gives a dict: samples [(seconds since the first click, web
     MiB, host MiB, in Detections)], the first stay's peak, the peak, the
-    entries seen with their focus, and the findings count; with keep_output
-    the program's output lines too (with JSC's logging, say)."""
+    entries seen with their focus, the findings count and the CPU share of
+    the program and its web processes over the run; with keep_output the
+    program's output lines too (with JavaScriptCore's GC log, JSC_logGC=1 in
+    env, say)."""
     # Imported here: the figure's module is loaded by bench_program.py, whose
     # helpers these are.
     from bench_program import (MARKER, findings_body, latest, other_window,
@@ -139,7 +141,7 @@ def parallel(jobs):
 
 
 def trace(samples):
-    """Each stay's peak in MiB, and the low after each leave, for the report."""
+    """Each stay's peak in MiB, for the report."""
     stays = {}
     for t, web, _, inside in samples:
         n = int(t // PERIOD)
