@@ -18,13 +18,15 @@ struct MemoryPressureLimits {
   double poll_seconds = 0;
 };
 
-// A web process showing the largest findings list holds about 300 MiB: the
-// strict limit (338 MB of its private memory) lies above that, so a process
-// showing the list is left alone, and below what a second visit adds to the
-// garbage of the first. The band between the two limits is narrow: below the
-// strict one a poll drops caches (fonts, text widths) that drawing needs
-// again. Each poll reads the process's /proc/self/smaps.
-inline constexpr MemoryPressureLimits web_process_memory_limits{1024, 0.32, 0.33, 2.0};
+// A web process showing the largest findings list holds about 340 MB of
+// private memory, more with reduced motion. Past the strict limit a process
+// collects and drops its compiled code and caches at every poll, which costs
+// most of a core while it stays there: the limit (512 MB) lies well above a
+// process showing the list, so it is only the bound for the garbage of
+// visits that the collector's timers have not reached yet. Between the two
+// limits a poll drops caches (fonts, text widths) only: the band is narrow.
+// Each poll reads the process's /proc/self/smaps.
+inline constexpr MemoryPressureLimits web_process_memory_limits{1024, 0.49, 0.5, 2.0};
 
 struct MemoryPressureSettingsFree {
   void operator()(WebKitMemoryPressureSettings* settings) const {
