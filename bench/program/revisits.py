@@ -57,7 +57,8 @@ def revisit_run(args, program, focused, seconds, env=None, keep_output=False, re
             text = f.read().replace("EXPECTED", str(count))
         with open(script, "w") as f:
             f.write(text)
-        process = session.start([program], env=dict({"LARKSPIRE_TEST_SCRIPT": script}, **(env or {})),
+        process = session.start([program],
+                                env=dict({"LARKSPIRE_TEST_SCRIPT": script}, **(env or {})),
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(process.stdout)
         window = session.window("Larkspire")
@@ -147,7 +148,8 @@ def trace(samples):
         n = int(t // PERIOD)
         key = (n, inside)
         stays[key] = max(stays.get(key, 0.0), web)
-    return [round(stays.get((n, True), 0)) for n in range(int(max(s[0] for s in samples) // PERIOD) + 1)]
+    last = int(max(s[0] for s in samples) // PERIOD)
+    return [round(stays.get((n, True), 0)) for n in range(last + 1)]
 
 
 def revisit_figures(args):
