@@ -25,8 +25,9 @@ struct MemoryPressureLimits {
 // process showing the list, so it is only the bound for the garbage of
 // visits that the collector's timers have not reached yet. Between the two
 // limits a poll drops caches (fonts, text widths) only: the band is narrow.
-// Each poll reads the process's /proc/self/smaps.
-inline constexpr MemoryPressureLimits web_process_memory_limits{1024, 0.49, 0.5, 2.0};
+// Each poll parses the process's /proc/self/smaps, which at every 2 s cost
+// about a point of a core: the poll keeps WebKit's own period.
+inline constexpr MemoryPressureLimits web_process_memory_limits{1024, 0.49, 0.5, 30.0};
 
 struct MemoryPressureSettingsFree {
   void operator()(WebKitMemoryPressureSettings* settings) const {
