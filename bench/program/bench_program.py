@@ -46,14 +46,24 @@ with the web-process sandbox on (as the program has it), the minimal window
 showing the page's built files from file:// (the page then runs without a
 bridge), and the program's idle CPU when the desktop asks for reduced motion.
 
+- revisits: PSS of the web process while Detections, with the largest
+  findings answer, is entered every 20 s and left 10 s later, over
+  --revisit-seconds (600 by default), the window focused and in view
+  unfocused: the peak against the peak during the first stay (revisits.py);
+  with --baseline-hooks-program the other build at the same time.
+
 --figures detections measures only the Detections figures and the idle CPU
 of an unchanged snapshot; --figures motion only the motion figures;
---figures wayland only the Wayland figures (--wayland-runs N, median).
+--figures wayland only the Wayland figures (--wayland-runs N, median);
+--figures revisits only the revisit figure (--revisit-seconds S, and
+--revisit-env NAME=VALUE, repeated, for the program's environment when
+looking for a cause).
 
 usage: bench_program.py --program PATH --hooks-program PATH --minimal PATH
                         --standin PATH --page-dist DIR --node-modules DIR --work DIR
                         [--baseline-program PATH --baseline-hooks-program PATH]
-                        [--figures all|detections|motion|wayland] [--wayland-runs N]
+                        [--figures all|detections|motion|wayland|revisits] [--wayland-runs N]
+                        [--revisit-seconds S] [--revisit-env NAME=VALUE ...]
 """
 import argparse
 import datetime
@@ -69,6 +79,7 @@ from importlib.machinery import SourceFileLoader
 
 from harness.program_output import Output
 from session import Session, by_process, cpu_ticks, cpu_ticks_by_process, descendants, pss_kib
+from revisits import revisit_figures
 
 IDLE_BEFORE_MEMORY = 10.0
 WINDOW_CREATED = []  # the program's runs: seconds from start to its window's creation line
@@ -556,12 +567,15 @@ def main():
     parser.add_argument("--contract", help="larkspire-contract, for the minimal window's page")
     parser.add_argument("--baseline-program")
     parser.add_argument("--baseline-hooks-program")
-    parser.add_argument("--figures", choices=("all", "detections", "motion", "wayland"),
-                        default="all")
+    parser.add_argument("--figures", choices=("all", "detections", "motion", "wayland",
+                                              "revisits"), default="all")
+    parser.add_argument("--revisit-seconds", type=float, default=600.0)
+    parser.add_argument("--revisit-env", action="append")
     args = parser.parse_args()
     # The Wayland figures need no test-hooks build.
     if args.baseline_hooks_program and not args.baseline_program or (
-            args.baseline_program and not args.baseline_hooks_program and args.figures != "wayland"):
+            args.baseline_program and not args.baseline_hooks_program and args.figures != "wayland"
+    ) and args.figures != "revisits":
         parser.error("--baseline-program and --baseline-hooks-program go together")
     for name in ("program", "hooks_program", "minimal", "standin", "page_dist", "node_modules",
                  "work", "baseline_program", "baseline_hooks_program", "contract"):
@@ -573,6 +587,9 @@ def main():
         return 0
     if args.figures == "motion":
         print(json.dumps(motion_figures(args)))
+        return 0
+    if args.figures == "revisits":
+        print(json.dumps(revisit_figures(args)))
         return 0
     if args.figures in ("all", "wayland") and not args.contract:
         parser.error("the Wayland figures need --contract")
@@ -623,9 +640,11 @@ def main():
     detections = detections_figures(args)
     motion = motion_figures(args)
     wayland = wayland_figures(args)
+    revisits = revisit_figures(args)
     print(json.dumps({"start_ms": start, "pss_mib": memory, "idle_cpu_percent": cpu,
                       "page_js": [js, js_gz], "page_css": [css, css_gz],
-                      "react_floor_js": [floor, floor_gz], **detections, **motion, **wayland}))
+                      "react_floor_js": [floor, floor_gz], **detections, **motion, **wayland,
+                      **revisits}))
     return 0
 
 

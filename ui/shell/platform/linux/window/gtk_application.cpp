@@ -6,6 +6,7 @@
 #include "platform/linux/appearance/settings_portal.hpp"
 #include "platform/linux/glib_handles.hpp"
 #include "platform/linux/window/gtk_picker.hpp"
+#include "platform/linux/window/memory_pressure.hpp"
 #include "platform/linux/window/page_internals.hpp"
 #include "platform/linux/window/page_scheme.hpp"
 #include "platform/linux/window/web_features.hpp"
@@ -63,7 +64,9 @@ public:
       }
     }
 
-    web_context_.reset(webkit_web_context_new());
+    // The pages' web processes collect a left area's elements at a bound,
+    // not only when JavaScriptCore's timers get to it.
+    web_context_.reset(new_web_context(web_process_memory_limits));
     // The page shows what the endpoint reports: its renderer gets no more of
     // the system than it needs.
     webkit_web_context_set_sandbox_enabled(web_context_.get(), TRUE);
@@ -84,10 +87,11 @@ public:
       webkit_settings_set_hardware_acceleration_policy(settings_.get(),
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
-    // Software painting pays for every frame of an endless animation: this lets
-    // the page draw its breathing marks less often. A WebKit without the
-    // feature draws them as it always has, so its absence is no fault.
-    (void)enable_web_feature(settings_.get(), animation_frame_rate_feature);
+    // Software painting pays for every frame of an endless animation: the page
+    // may draw its breathing marks less often. And the idle-time collections
+    // are off: while the focused window draws they hold back the full
+    // collections that free a left area's elements.
+    apply_program_web_features(settings_.get());
 
     g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);

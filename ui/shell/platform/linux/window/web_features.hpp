@@ -1,6 +1,7 @@
 #pragma once
-// WebKit's optional features (its experimental and preview switches), turned
-// on by name in the settings every web view of the program shares.
+// WebKit's optional features (its experimental, preview and internal
+// switches), turned on or off by name in the settings every web view of the
+// program shares.
 
 #include <string_view>
 #include <webkit2/webkit2.h>
@@ -11,8 +12,20 @@ namespace larkspire::platform::linux_backend {
 // which the page uses to draw its endless animations less often.
 inline constexpr std::string_view animation_frame_rate_feature = "WebAnimationsCustomFrameRate";
 
-// Turns the feature of that identifier on; false when this WebKit has no
-// such feature, and then nothing changes.
-bool enable_web_feature(WebKitSettings* settings, std::string_view identifier);
+// WebKit's collections in the idle time after a drawing. While the window is
+// focused and the page draws, it also holds back JavaScriptCore's own timed
+// full collections, so the elements of an area left behind (a long findings
+// list) stay in memory until the heap has grown past its next limit.
+inline constexpr std::string_view idle_time_collection_feature =
+    "OpportunisticSweepingAndGarbageCollection";
+
+// Turns the feature of that identifier on or off; false when this WebKit has
+// no such feature, and then nothing changes.
+bool set_web_feature(WebKitSettings* settings, std::string_view identifier, bool enabled);
+
+// The features the program's web views run with: the animation frame rate on,
+// the idle-time collections off. A WebKit without either runs as it always
+// has, so an absent feature is no fault.
+void apply_program_web_features(WebKitSettings* settings);
 
 } // namespace larkspire::platform::linux_backend

@@ -24,18 +24,40 @@ std::map<std::string, bool> features_of(WebKitSettings* settings) {
   return states;
 }
 
-TEST(WebFeatures, TheAnimationFrameRateIsTurnedOnByNameAloneInTheSettingsGiven) {
-  Settings one{webkit_settings_new()};
-  Settings other{webkit_settings_new()};
-  auto before = features_of(one.get());
-  ASSERT_TRUE(before.contains(std::string(animation_frame_rate_feature)));
-  EXPECT_FALSE(before[std::string(animation_frame_rate_feature)]);
+struct Switch {
+  std::string_view identifier;
+  bool enabled;
+};
 
-  EXPECT_TRUE(enable_web_feature(one.get(), animation_frame_rate_feature));
+TEST(WebFeatures, AFeatureIsSetByNameAloneInTheSettingsGiven) {
+  for (Switch turn :
+       {Switch{animation_frame_rate_feature, true}, Switch{idle_time_collection_feature, false},
+        Switch{idle_time_collection_feature, true}}) {
+    Settings one{webkit_settings_new()};
+    Settings other{webkit_settings_new()};
+    auto before = features_of(one.get());
+    ASSERT_TRUE(before.contains(std::string(turn.identifier))) << turn.identifier;
+
+    EXPECT_TRUE(set_web_feature(one.get(), turn.identifier, turn.enabled)) << turn.identifier;
+    auto after = before;
+    after[std::string(turn.identifier)] = turn.enabled;
+    EXPECT_EQ(features_of(one.get()), after) << turn.identifier;
+    EXPECT_EQ(features_of(other.get()), before) << turn.identifier;
+  }
+}
+
+TEST(WebFeatures, TheProgramDrawsAnimationsAtItsOwnRateAndCollectsWithoutWaitingForIdleTime) {
+  Settings settings{webkit_settings_new()};
+  auto before = features_of(settings.get());
+  // WebKit's own defaults, which the program changes.
+  ASSERT_FALSE(before[std::string(animation_frame_rate_feature)]);
+  ASSERT_TRUE(before[std::string(idle_time_collection_feature)]);
+
+  apply_program_web_features(settings.get());
   auto after = before;
   after[std::string(animation_frame_rate_feature)] = true;
-  EXPECT_EQ(features_of(one.get()), after);
-  EXPECT_EQ(features_of(other.get()), before);
+  after[std::string(idle_time_collection_feature)] = false;
+  EXPECT_EQ(features_of(settings.get()), after);
 }
 
 TEST(WebFeatures, AFeatureThisWebKitLacksChangesNothing) {
@@ -43,7 +65,9 @@ TEST(WebFeatures, AFeatureThisWebKitLacksChangesNothing) {
   auto before = features_of(settings.get());
   // A name is matched whole, not as the start of another.
   for (std::string_view name : {"NoSuchFeatureAnywhere", "WebAnimationsCustomFrame", ""}) {
-    EXPECT_FALSE(enable_web_feature(settings.get(), name)) << name;
+    for (bool enabled : {true, false}) {
+      EXPECT_FALSE(set_web_feature(settings.get(), name, enabled)) << name;
+    }
   }
   EXPECT_EQ(features_of(settings.get()), before);
 }
