@@ -1,7 +1,7 @@
 // Renders the findings list in the browser and records how long the first
 // render takes (until React has committed, and until the next frame has been
 // painted), how long until every finding is in the document, and how long
-// the page clock moving on a second takes, as a status read does.
+// the page clock ticking a second on takes, as after a status read.
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { FindingsList } from '../../src/areas/detections/findings-list';
@@ -28,7 +28,9 @@ async function measure(count: number, runs: number) {
     const host = document.createElement('div');
     document.body.append(host);
     const root = createRoot(host);
-    const clock = createPageClock(now);
+    // The page clock reads the time the bench gives it.
+    let time = now;
+    const clock = createPageClock(() => time);
     const items = host.getElementsByClassName('lk-finding');
     const start = performance.now();
     flushSync(() => root.render(<FindingsList findings={findings} now={clock} locale="en-GB" />));
@@ -38,7 +40,8 @@ async function measure(count: number, runs: number) {
     while (items.length < count) await nextFrame();
     built.push(performance.now() - start);
     const before = performance.now();
-    flushSync(() => clock.set(now + 1000));
+    time = now + 1000;
+    flushSync(() => clock.tick());
     again.push(performance.now() - before);
     if (items.length !== count) throw new Error('not every finding was drawn');
     root.unmount();

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
 import { ErrorBoundary } from '../failure/error-boundary';
 import { keepBreathingRate } from '../shared/breathing-rate';
-import { createPageClock } from '../shared/page-clock';
+import { usePageClock } from '../shared/page-clock';
 import { AppShell } from '../shell/app-shell';
 import { useCopyHandoff } from './copy-handoff';
 import { useFindingsFlow } from './findings-flow';
@@ -24,12 +24,14 @@ export interface AppProps {
 export function App({ source }: AppProps) {
   const [state, setState] = useState<ReadingState | undefined>(undefined);
   const [reading, setReading] = useState(false);
-  // The current time the views' ages are measured against, moved on as each read ends.
-  const [clock] = useState(() => createPageClock(Date.now()));
+  // What the views' ages are measured against: the time of each render. It
+  // ticks after every render of App and when the page is shown again, so an
+  // age that this render kept as it was is drawn again if its text moved.
+  const clock = usePageClock();
   const consecutiveFailures = useRef(0);
   const { findings, findingsFailure, enterDetections } = useFindingsFlow(source);
   const { controllable, enterScanning } = useScanningQuestion(source);
-  const { scan, startFailure, startScanFlow, cancelScanFlow } = useScanFlows(source);
+  const { scan, startFailure, asked, startScanFlow, cancelScanFlow } = useScanFlows(source);
   const handoff = useCopyHandoff();
 
   const readStatus = useCallback(async () => {
@@ -51,12 +53,13 @@ export function App({ source }: AppProps) {
           previous?.kind === 'unreachable' && previous.reason === reason ? previous : { kind: 'unreachable', reason };
       }
     } finally {
-      // The answer, the end of the read and the clock's new time reach the
-      // screen in one drawing.
+      // The answer, the end of the read and the ages at its end reach the
+      // screen in one drawing; the ages move on even when a read (one of two
+      // at once, say) changes nothing else.
       flushSync(() => {
         if (next !== undefined) setState(next);
         setReading(false);
-        clock.set(Date.now());
+        clock.tick();
       });
     }
   }, [source, clock]);
@@ -98,6 +101,7 @@ export function App({ source }: AppProps) {
         scan={scan}
         controllable={controllable}
         scanStartFailure={startFailure}
+        scanAsked={asked}
         onStartScan={canStart ? onStartScan : undefined}
         onCancelScan={canCancel ? onCancelScan : undefined}
         onAreaChange={enterArea}

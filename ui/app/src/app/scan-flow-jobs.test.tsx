@@ -152,6 +152,21 @@ describe('starting', () => {
     expect(result.current.startFailure).toBeUndefined();
   });
 
+  it('a scan counts as asked for from the moment its start is sent, not when the picker is closed', async () => {
+    const s = scriptedSource({ progress: {}, picks: [undefined, '/a'], starts: [unreachable('denied')] });
+    const { result } = flows(s.source);
+    expect(result.current.asked).toBe(false);
+    begin(() => result.current.startScanFlow(false));
+    await advance(1000);
+    expect(result.current.asked).toBe(false);
+    begin(() => result.current.startScanFlow(false));
+    await advance(0);
+    expect(s.argsOf('startScan')).toEqual([['/a', false]]);
+    expect(result.current.asked).toBe(true);
+    await advance(1000);
+    expect([result.current.asked, result.current.startFailure]).toEqual([true, 'denied']);
+  });
+
   it.each<[string, Partial<Source>]>([
     ['no picker', { pickScanTarget: undefined }],
     ['no start', { startScan: undefined }],
@@ -402,6 +417,52 @@ describe('the panel through App', () => {
     expect(screen.getByText('Examined', { selector: 'dt' }).nextElementSibling).toHaveTextContent('9');
   });
 
+  const noScan = () => screen.queryByText(/^No scan has been asked for in this window/);
+  const examined = () => screen.queryByText('Examined', { selector: 'dt' })?.nextElementSibling?.textContent ?? null;
+
+  it('while the start is out, and once accepted until its first answer, the job waits to start', async () => {
+    const s = scriptedSource({ progress: { 'job-1': [progress('running', 'job-1', 4)] } });
+    await scanAFile(s.source);
+    await advance(50); // the start is out until 100 after the press
+    expect(s.argsOf('startScan')).toHaveLength(1);
+    expect([job(), examined(), noScan()]).toEqual(['Waiting to start', 'Unavailable', null]);
+    await advance(100); // accepted; the first progress read answers 300 later
+    expect(s.argsOf('scanProgress')).toEqual([['job-1']]);
+    expect([job(), examined(), noScan()]).toEqual(['Waiting to start', 'Unavailable', null]);
+    await advance(300);
+    expect([job(), examined()]).toEqual(['Looking now', '4']);
+  });
+
+  it('a first progress read that fails leaves the job waiting to start, never "no scan"', async () => {
+    const s = scriptedSource({ progress: { 'job-1': [unreachable('refused')] } });
+    await scanAFile(s.source);
+    await advance(5000);
+    expect(s.times('scanProgress')).toHaveLength(1);
+    expect([job(), examined(), noScan()]).toEqual(['Waiting to start', 'Unavailable', null]);
+    fireEvent.click(navButton('Overview'));
+    fireEvent.click(navButton('Scanning'));
+    await advance(100);
+    expect([job(), noScan()]).toEqual(['Waiting to start', null]);
+  });
+
+  it('a new start after a finished job: the new one waits to start while it is out', async () => {
+    const s = scriptedSource(
+      { progress: { 'job-1': [progress('completed')], 'job-2': [progress('running', 'job-2')] } },
+      {
+        startScan: (_path, directory) =>
+          later<StartAnswer>({ kind: 'started', jobId: directory ? 'job-2' : 'job-1' }, directory ? 2000 : 100),
+      },
+    );
+    await scanAFile(s.source);
+    await advance(1000);
+    expect(job()).toBe('Finished — everything asked for was examined');
+    fireEvent.click(screen.getByRole('button', { name: 'Scan a folder' }));
+    await advance(1000);
+    expect([job(), examined(), noScan()]).toEqual(['Waiting to start', 'Unavailable', null]);
+    await advance(1500);
+    expect(job()).toBe('Looking now');
+  });
+
   it('a failed start replaces the earlier result with the meaning of its code', async () => {
     const s = scriptedSource({
       progress: { 'job-1': [progress('completed')] },
@@ -414,7 +475,7 @@ describe('the panel through App', () => {
     await advance(1000);
     expect(job()).toBeNull();
     expect(document.querySelector('#lk-pane p.lk-note--attention')).toHaveTextContent(
-      'The scan did not start — The Larkspire service knows who you are, and this account is not permitted to read endpoint state.',
+      'The scan did not start — the Larkspire service is present, and this account is not permitted to ask it for a scan.',
     );
   });
 });

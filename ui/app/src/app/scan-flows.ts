@@ -11,6 +11,8 @@ export interface ScanFlows {
   scan?: ScanProgressBody;
   /** Why the last start did not begin a job; none after a start that did. */
   startFailure?: ErrorCode;
+  /** Whether a start has been sent in this page's life: from then on a scan has been asked for. */
+  asked: boolean;
   startScanFlow(directory: boolean): Promise<void>;
   pollScanProgress(jobId: string): Promise<void>;
   cancelScanFlow(): Promise<void>;
@@ -25,6 +27,7 @@ const followed = (state: unknown) => state === 'queued' || state === 'running';
 export function useScanFlows(source: Source): ScanFlows {
   const [scan, setScan] = useState<ScanProgressBody | undefined>(undefined);
   const [startFailure, setStartFailure] = useState<ErrorCode | undefined>(undefined);
+  const [asked, setAsked] = useState(false);
   const currentJobId = useRef<string | undefined>(undefined);
   // Whether the current job's last record said queued or running.
   const currentJobFollowed = useRef(false);
@@ -67,6 +70,7 @@ export function useScanFlows(source: Source): ScanFlows {
       if (path === undefined) return;
       const start = ++latestStart.current;
       setStartFailure(undefined);
+      setAsked(true);
       // A job that has ended no longer answers for the new target. One that
       // is still queued or running stays current until another is accepted.
       if (!currentJobFollowed.current) forgetCurrentJob();
@@ -93,5 +97,5 @@ export function useScanFlows(source: Source): ScanFlows {
     await source.cancelScan(jobId);
   }, [source]);
 
-  return { scan, startFailure, startScanFlow, pollScanProgress, cancelScanFlow };
+  return { scan, startFailure, asked, startScanFlow, pollScanProgress, cancelScanFlow };
 }

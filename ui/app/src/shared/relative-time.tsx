@@ -5,13 +5,13 @@ import { Unavailable } from './unavailable';
 
 export interface RelativeTimeProps {
   at: string | null | undefined;
-  /** A fixed instant, or the page's clock, which each status read moves on. */
+  /** A fixed instant, or the page's clock, read at each render and ticking between them. */
   now: Now;
   locale?: string;
 }
 
-// No timer of its own: the age is worked out again when `now` moves past the
-// instant its text can next change.
+// No timer of its own: the age is worked out at each render, and again when
+// the page clock ticks past the instant its text can next change.
 export function RelativeTime({ at, now, locale }: RelativeTimeProps) {
   // Nothing, or the empty text, is a time not reported.
   const when = at ? Date.parse(at) : Number.NaN;

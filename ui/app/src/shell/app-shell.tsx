@@ -24,6 +24,8 @@ export interface AppShellProps {
   findingsFailure?: ErrorCode;
   scan?: ScanProgressBody;
   scanStartFailure?: ErrorCode;
+  /** Whether a scan has been asked for in this window. */
+  scanAsked?: boolean;
   controllable?: string;
   onStartScan?: (directory: boolean) => void;
   onCancelScan?: () => void;
@@ -84,6 +86,7 @@ export function AppShell(props: AppShellProps) {
     findingsFailure: props.findingsFailure,
     scan: props.scan,
     scanStartFailure: props.scanStartFailure,
+    scanAsked: props.scanAsked,
     controllable: props.controllable,
     onStartScan: props.onStartScan,
     onCancelScan: props.onCancelScan,

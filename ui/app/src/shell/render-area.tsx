@@ -29,6 +29,7 @@ export interface PaneOptions {
   findingsFailure?: ErrorCode;
   scan?: ScanProgressBody;
   scanStartFailure?: ErrorCode;
+  scanAsked?: boolean;
   controllable?: string;
   onStartScan?: (directory: boolean) => void;
   onCancelScan?: () => void;
@@ -62,6 +63,7 @@ export function renderArea(id: string, snapshot: StatusSnapshot, options: PaneOp
           onStartScan={options.onStartScan}
           onCancelScan={options.onCancelScan}
           startFailure={options.scanStartFailure}
+          asked={options.scanAsked}
           locale={locale}
         />
       );

@@ -117,6 +117,27 @@ describe('the Scanning panel', () => {
     await view.context.close();
   });
 
+  it.each<[string, MockAnswers]>([
+    ['start-out', { startScan: { hang: true } }],
+    ['first-read-failed', { startScan: started, scanProgress: { reject: 'refused' } }],
+  ])('a scan asked for and not heard from (%s) waits to start, never "no scan"', async (name, answers) => {
+    const view = await openWith(answers);
+    await goTo(view, 'Scanning');
+    const noScan = pane(view).getByText(/^No scan has been asked for in this window/);
+    expect(await noScan.count()).toBe(1);
+    await pane(view).getByRole('button', { name: 'Scan a file' }).click();
+    await expect.poll(() => jobField(view).textContent()).toBe('Waiting to start');
+    const progressReads = async () => (await view.calls()).filter((call) => call.method === 'scanProgress').length;
+    await expect.poll(progressReads).toBe(answers.scanProgress === undefined ? 0 : 1);
+    // A chain that has ended reads no more, and the panel still says the job waits.
+    await view.page.waitForTimeout(1500);
+    expect(await progressReads()).toBe(answers.scanProgress === undefined ? 0 : 1);
+    expect(await jobField(view).textContent()).toBe('Waiting to start');
+    expect(await noScan.count()).toBe(0);
+    await clean(view, `scanning-${name}`);
+    await view.context.close();
+  });
+
   it('a refused start beside a running job keeps following it, with its stop', async () => {
     const view = await openWith(
       {

@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import calmSnapshot from '../fixtures/calm-snapshot.json';
 import richSnapshot from '../fixtures/rich-snapshot.json';
 import zeroSectionsSnapshot from '../fixtures/zero-sections-snapshot.json';
-import { startSession, type PageView, type Session } from './harness';
+import { defaultNow, startSession, type PageView, type Session } from './harness';
 
 let session: Session;
 beforeAll(async () => {
@@ -106,6 +106,27 @@ describe('a bridge that answers', () => {
     await expect.poll(() => snapshotReads(view)).toBeGreaterThan(atStart);
     const calls = (await view.calls()).filter((call) => call.method === 'getStatusSnapshot');
     expect(calls.every((call) => call.args === undefined)).toBe(true);
+    await view.context.close();
+  });
+
+  it('measures every age against the time of its render: an area opened, or the window focused, an hour on while no read ends', async () => {
+    // The first read answers; the next one never does.
+    const view = await session.open({ answers: { getStatusSnapshot: [{ value: calmSnapshot }, { hang: true }] } });
+    await pane(view).getByRole('heading', { level: 2, name: 'Overview' }).waitFor();
+    await expect.poll(() => snapshotReads(view)).toBe(2);
+    const lastChecked = view.page.locator('p.lk-banner__age');
+    expect(await lastChecked.textContent()).toBe('Last checked now');
+    await view.page.clock.setFixedTime(defaultNow + 3600_000);
+    await navItem(view, 'Support').click();
+    const taken = pane(view).locator('dt', { hasText: /^Snapshot taken$/ }).locator('xpath=following-sibling::dd[1]');
+    expect(await taken.textContent()).toBe('1 hour ago');
+    await navItem(view, 'Overview').click();
+    expect(await lastChecked.textContent()).toBe('Last checked 1 hour ago');
+    await view.page.clock.setFixedTime(defaultNow + 2 * 3600_000);
+    await view.page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await expect.poll(() => lastChecked.textContent()).toBe('Last checked 2 hours ago');
+    expect(await snapshotReads(view)).toBe(2);
+    expect(view.errors).toEqual([]);
     await view.context.close();
   });
 

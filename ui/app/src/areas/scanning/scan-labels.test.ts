@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { ScanProgressBody } from '../../contract/page-json';
 import { progressRecord } from '../../../tests/fixtures/scan-progress';
-import { jobMark, refusalCauseText, scanUnavailableText } from './scan-labels';
+import { errorCodes, errorTexts } from '../../shared/endpoint-errors';
+import { jobMark, refusalCauseText, scanUnavailableText, startFailureText, startFailureTexts } from './scan-labels';
 
 const refused = [{ cause: 'too_large' as const, count: 3 }];
 
@@ -62,5 +63,22 @@ describe('scanUnavailableText', () => {
     ['unidentified', unreachable],
   ])('%s', (controllable, text) => {
     expect(scanUnavailableText(controllable)).toBe(text);
+  });
+});
+
+describe('startFailureText', () => {
+  it('gives each of the five codes a sentence of its own about asking for a scan, none a meaning of the failure views', () => {
+    const texts = errorCodes.map((code) => startFailureText(code));
+    expect(Object.keys(startFailureTexts).sort()).toEqual([...errorCodes].sort());
+    expect(new Set(texts).size).toBe(5);
+    for (const [i, text] of texts.entries()) {
+      expect(text).toMatch(/^[a-z][^.]*\.$/);
+      expect(text).toContain('scan');
+      expect(text.toLowerCase()).not.toBe(errorTexts[errorCodes[i]!].meaning.toLowerCase());
+    }
+  });
+
+  it.each(['busy', 'constructor', ''])('a word that is none of the five (%j) reads as refused', (word) => {
+    expect(startFailureText(word)).toBe(startFailureTexts.refused);
   });
 });

@@ -1,4 +1,5 @@
 import type { ScanProgressBody } from '../../contract/page-json';
+import type { ErrorCode } from '../../shared/endpoint-errors';
 import type { StatusWord } from '../../shared/status-mark';
 
 export interface JobMark {
@@ -6,8 +7,14 @@ export interface JobMark {
   status: StatusWord;
 }
 
+/**
+ * The mark of a queued job, and of one asked for that has not answered yet:
+ * as far as this window knows, it waits to start.
+ */
+export const waitingJobMark: JobMark = { label: 'Waiting to start', status: 'inactive' };
+
 export const scanStateLabels: Readonly<Record<string, JobMark>> = {
-  queued: { label: 'Waiting to start', status: 'inactive' },
+  queued: waitingJobMark,
   running: { label: 'Looking now', status: 'active' },
   completed: { label: 'Finished — everything asked for was examined', status: 'active' },
   cancelled: { label: 'Stopped early, because you asked', status: 'inactive' },
@@ -60,4 +67,24 @@ export function scanUnavailableText(controllable: string | undefined): string {
     default:
       return 'This window could not reach the part of Larkspire that scans files. Everything else on these screens is still being read normally.';
   }
+}
+
+/**
+ * What each error code means for a start that failed, said of asking for a
+ * scan (reading works, or the panel would not be shown): one sentence, after
+ * "The scan did not start — ", so it begins in lower case.
+ */
+export const startFailureTexts: Readonly<Record<ErrorCode, string>> = {
+  'no-endpoint': 'no Larkspire service was found on this machine to ask for a scan.',
+  refused: 'a Larkspire service is present but did not accept the request for a scan.',
+  denied: 'the Larkspire service is present, and this account is not permitted to ask it for a scan.',
+  unidentified:
+    'the request for a scan reached the Larkspire service, and the service could not establish who was asking.',
+  incompatible:
+    'this client and the agent are outside their compatibility window, so the request for a scan did not go through.',
+};
+
+/** The meaning of a failed start's code; a word that is none of the five reads as refused. */
+export function startFailureText(code: string): string {
+  return Object.hasOwn(startFailureTexts, code) ? startFailureTexts[code as ErrorCode] : startFailureTexts.refused;
 }

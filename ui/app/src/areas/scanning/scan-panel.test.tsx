@@ -115,15 +115,50 @@ describe('ScanPanel', () => {
     expect(onCancelScan).toHaveBeenCalledTimes(1);
   });
 
+  // Reading works (the panel is shown at all), so each code is said of asking
+  // for a scan: one sentence after the dash, in lower case.
   it.each<[ErrorCode, string]>([
-    ['denied', 'The Larkspire service knows who you are, and this account is not permitted to read endpoint state.'],
-    ['incompatible', 'This client and the agent are outside their compatibility window.'],
-    ['no-endpoint', 'No Larkspire service was found on this machine.'],
-  ])('a failed start (%s) is told with its meaning, in place of the no-scan note', (code, meaning) => {
-    const p = panel({ onStartScan: vi.fn(), startFailure: code });
+    ['no-endpoint', 'no Larkspire service was found on this machine to ask for a scan.'],
+    ['refused', 'a Larkspire service is present but did not accept the request for a scan.'],
+    ['denied', 'the Larkspire service is present, and this account is not permitted to ask it for a scan.'],
+    [
+      'unidentified',
+      'the request for a scan reached the Larkspire service, and the service could not establish who was asking.',
+    ],
+    [
+      'incompatible',
+      'this client and the agent are outside their compatibility window, so the request for a scan did not go through.',
+    ],
+  ])('a failed start (%s) is told as a failure to ask for a scan, in place of the no-scan note', (code, meaning) => {
+    const p = panel({ onStartScan: vi.fn(), startFailure: code, asked: true });
     expect(p.notes).toEqual([intro, `The scan did not start — ${meaning}`]);
+    const after = (p.notes[1] ?? '').slice('The scan did not start — '.length);
+    expect(after).toMatch(/^[a-z][^.]*\.$/);
     expect(p.section.querySelector('p.lk-note--attention .lk-status')).toHaveAttribute('data-status', 'attention');
+    expect(p.fields).toEqual([]);
     expect(p.buttons).toEqual(['Scan a file', 'Scan a folder']);
+  });
+
+  it('a scan asked for and not heard from yet waits to start, with nothing counted yet', () => {
+    const p = panel({ onStartScan: vi.fn(), asked: true });
+    expect(p.notes).toEqual([intro]);
+    expect(p.fields).toEqual([
+      ['Job', 'Waiting to start'],
+      ['Examined', 'Unavailable'],
+      ['Findings recorded', 'Unavailable'],
+    ]);
+    expect(p.section.querySelector('dd .lk-status')).toHaveAttribute('data-status', 'inactive');
+    expect(p.buttons).toEqual(['Scan a file', 'Scan a folder']);
+  });
+
+  it('a scan asked for whose record has a state outside the table: the record, its job unavailable', () => {
+    const p = panel({ scan: progressRecord('paused' as 'queued'), asked: true });
+    expect(p.notes).toEqual([intro]);
+    expect(p.fields).toEqual([
+      ['Job', 'Unavailable'],
+      ['Examined', '1,204'],
+      ['Findings recorded', '0'],
+    ]);
   });
 
   it('counts follow the locale', () => {

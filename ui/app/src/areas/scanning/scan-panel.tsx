@@ -1,12 +1,21 @@
 import type { ScanProgressBody } from '../../contract/page-json';
-import { errorTextOf, type ErrorCode } from '../../shared/endpoint-errors';
+import type { ErrorCode } from '../../shared/endpoint-errors';
 import { AgentText } from '../../shared/agent-text';
 import { Count } from '../../shared/count';
 import { Field } from '../../shared/field';
 import { FieldList } from '../../shared/field-list';
 import { Section } from '../../shared/section';
 import { StatusMark } from '../../shared/status-mark';
-import { jobMark, refusalCauseText, refusalsOf, scanUnavailableText } from './scan-labels';
+import { Unavailable } from '../../shared/unavailable';
+import {
+  jobMark,
+  refusalCauseText,
+  refusalsOf,
+  scanUnavailableText,
+  startFailureText,
+  waitingJobMark,
+  type JobMark,
+} from './scan-labels';
 
 export interface ScanPanelProps {
   scan?: ScanProgressBody;
@@ -15,10 +24,39 @@ export interface ScanPanelProps {
   onCancelScan?: () => void;
   /** Why the last start did not begin a job. */
   startFailure?: ErrorCode;
+  /** Whether a scan has been asked for in this window (a start was sent). */
+  asked?: boolean;
   locale?: string;
 }
 
-export function ScanPanel({ scan, controllable, onStartScan, onCancelScan, startFailure, locale }: ScanPanelProps) {
+/** The job the panel shows: its mark (none for a state it cannot read) and its record, if one came. */
+interface ShownJob {
+  mark?: JobMark;
+  scan?: ScanProgressBody;
+}
+
+// Once a scan has been asked for, the panel never says that none was: a job
+// not heard from yet (its start out, or accepted and not yet read) waits to
+// start, and a record whose state it cannot read is still shown.
+function shownJob(
+  scan: ScanProgressBody | undefined,
+  asked: boolean,
+  startFailure: ErrorCode | undefined,
+): ShownJob | undefined {
+  const mark = jobMark(scan);
+  if (scan === undefined) return asked && startFailure === undefined ? { mark: waitingJobMark } : undefined;
+  return mark !== undefined || asked ? { mark, scan } : undefined;
+}
+
+export function ScanPanel({
+  scan,
+  controllable,
+  onStartScan,
+  onCancelScan,
+  startFailure,
+  asked = false,
+  locale,
+}: ScanPanelProps) {
   if (controllable !== 'ok') {
     return (
       <Section title="Scanning" level={2}>
@@ -26,8 +64,8 @@ export function ScanPanel({ scan, controllable, onStartScan, onCancelScan, start
       </Section>
     );
   }
-  const mark = jobMark(scan);
-  const refusals = scan === undefined ? [] : refusalsOf(scan);
+  const job = shownJob(scan, asked, startFailure);
+  const refusals = job?.scan === undefined ? [] : refusalsOf(job.scan);
   return (
     <Section title="Scanning" level={2}>
       <p className="lk-note">
@@ -49,10 +87,10 @@ export function ScanPanel({ scan, controllable, onStartScan, onCancelScan, start
         <p className="lk-note lk-note--attention">
           <StatusMark status="attention" label="The scan did not start" />
           {' — '}
-          {errorTextOf(startFailure).meaning}
+          {startFailureText(startFailure)}
         </p>
       ) : null}
-      {scan === undefined || mark === undefined ? (
+      {job === undefined ? (
         startFailure !== undefined ? null : (
           <p className="lk-note">
             {'No scan has been asked for in this window. That is not a statement about what is on your computer.'}
@@ -62,13 +100,13 @@ export function ScanPanel({ scan, controllable, onStartScan, onCancelScan, start
         <>
           <FieldList>
             <Field label="Job">
-              <StatusMark status={mark.status} label={mark.label} />
+              {job.mark === undefined ? <Unavailable /> : <StatusMark status={job.mark.status} label={job.mark.label} />}
             </Field>
             <Field label="Examined">
-              <Count value={scan.examined} locale={locale} />
+              <Count value={job.scan?.examined} locale={locale} />
             </Field>
             <Field label="Findings recorded">
-              <Count value={scan.findings} locale={locale} />
+              <Count value={job.scan?.findings} locale={locale} />
             </Field>
           </FieldList>
           {refusals.length > 0 ? (
