@@ -232,6 +232,26 @@ def latest(output, prefix, timeout=120):
     return lines[-1].split(prefix, 1)[1].split()
 
 
+def serve_findings(session, args, count, name):
+    """Starts the stand-in with a findings answer of count findings (None: the
+    largest that fits a frame) and writes the page script NAME_page.js that
+    waits for them. Gives (script path, findings, body)."""
+    body, count = findings_body(count)
+    findings = os.path.join(session.top, "findings.json")
+    with open(findings, "wb") as f:
+        f.write(body)
+    # Only the findings are scripted: the snapshot is the demo's, which
+    # changes on every read as a live endpoint's does.
+    phase = {"status": {"findings": {"body_file": findings}}}
+    session.standin(args.standin, scenario_file(session, name, phase), serving=True)
+    script = os.path.join(session.top, f"{name}_page.js")
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), f"{name}_page.js")) as f:
+        text = f.read().replace("EXPECTED", str(count))
+    with open(script, "w") as f:
+        f.write(text)
+    return script, count, body
+
+
 def detections_run(args, count, program=None, reduced_motion=False, seconds=AREA_CPU_SECONDS):
     """The test-hooks program (or program), the demo snapshot and a findings
     answer of count findings (None: the largest that fits a frame):
@@ -239,19 +259,7 @@ def detections_run(args, count, program=None, reduced_motion=False, seconds=AREA
     and to the whole list in the document, and the CPU share over seconds
     with the area open. Gives (first ms, built ms, CPU %, findings, body bytes)."""
     with Session(reduced_motion) as session:
-        body, count = findings_body(count)
-        findings = os.path.join(session.top, "findings.json")
-        with open(findings, "wb") as f:
-            f.write(body)
-        # Only the findings are scripted: the snapshot is the demo's, which
-        # changes on every read as a live endpoint's does.
-        phase = {"status": {"findings": {"body_file": findings}}}
-        session.standin(args.standin, scenario_file(session, "detections", phase), serving=True)
-        script = os.path.join(session.top, "detections_page.js")
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "detections_page.js")) as f:
-            text = f.read().replace("EXPECTED", str(count))
-        with open(script, "w") as f:
-            f.write(text)
+        script, count, body = serve_findings(session, args, count, "detections")
         process = session.start([program or args.hooks_program], env={"LARKSPIRE_TEST_SCRIPT": script},
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(process.stdout)

@@ -13,6 +13,8 @@ import os
 import subprocess
 import time
 
+from harness.private_session import become_subreaper
+from harness.program_output import Output
 from session import Session, cpu_ticks, descendants, pss_kib
 
 STAY = 10.0
@@ -42,21 +44,9 @@ def revisit_run(args, program, focused, seconds, env=None, keep_output=False, re
     env, say)."""
     # Imported here: the figure's module is loaded by bench_program.py, whose
     # helpers these are.
-    from bench_program import (MARKER, findings_body, latest, other_window,
-                               scenario_file)
-    from main_window_e2e import Output
+    from bench_program import MARKER, latest, other_window, serve_findings
     with Session(reduced_motion) as session:
-        body, count = findings_body(None)
-        findings = os.path.join(session.top, "findings.json")
-        with open(findings, "wb") as f:
-            f.write(body)
-        phase = {"status": {"findings": {"body_file": findings}}}
-        session.standin(args.standin, scenario_file(session, "revisits", phase), serving=True)
-        script = os.path.join(session.top, "revisit_page.js")
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "revisit_page.js")) as f:
-            text = f.read().replace("EXPECTED", str(count))
-        with open(script, "w") as f:
-            f.write(text)
+        script, count, _ = serve_findings(session, args, None, "revisit")
         process = session.start([program],
                                 env=dict({"LARKSPIRE_TEST_SCRIPT": script}, **(env or {})),
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -113,7 +103,6 @@ def revisit_run(args, program, focused, seconds, env=None, keep_output=False, re
 
 
 def _child(queue, args, program, focused, seconds, env):
-    from main_window_e2e import become_subreaper
     become_subreaper()
     try:
         queue.put(("ok", revisit_run(args, program, focused, seconds, env)))
