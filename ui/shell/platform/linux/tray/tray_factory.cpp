@@ -131,8 +131,8 @@ std::expected<std::unique_ptr<Tray>, std::string> create_tray(TrayOptions option
       g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, linux_backend::out(error))};
   // Set-up goes on without the item, as it does when the item is refused.
   if (!bus) {
-    log_line(std::string{"could not reach the session bus for the tray: "} +
-             (error ? error->message : "no address"));
+    log_line("could not reach the session bus for the tray: " +
+             linux_backend::error_text(error, "no address"));
   }
   auto tray = std::make_unique<DesktopTray>(std::move(options), std::move(handlers));
   if (auto started = tray->start(bus.get()); !started) return std::unexpected(started.error());
