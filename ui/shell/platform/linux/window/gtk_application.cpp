@@ -5,6 +5,7 @@
 #include "platform/linux/appearance/reduced_motion.hpp"
 #include "platform/linux/appearance/settings_portal.hpp"
 #include "platform/linux/glib_handles.hpp"
+#include "platform/linux/window/engine_options.hpp"
 #include "platform/linux/window/gtk_picker.hpp"
 #include "platform/linux/window/memory_pressure.hpp"
 #include "platform/linux/window/page_internals.hpp"
@@ -64,8 +65,10 @@ public:
       }
     }
 
-    // The pages' web processes collect a left area's elements at a bound,
-    // not only when JavaScriptCore's timers get to it.
+    // The pages' web processes collect a left area's elements soon, and at
+    // a bound. The command thread started before this waits for its first
+    // task: nothing reads the environment meanwhile.
+    set_engine_options(web_process_engine_options);
     web_context_.reset(new_web_context(web_process_memory_limits));
     // The page shows what the endpoint reports: its renderer gets no more of
     // the system than it needs.

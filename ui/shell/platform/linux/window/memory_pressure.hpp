@@ -1,8 +1,8 @@
 #pragma once
 // The memory limits the program's web processes work against. Past the
-// strict one a web process releases its caches and collects its JavaScript
-// heap at once; otherwise the elements of an area left behind (a long
-// findings list) wait for JavaScriptCore's own timers, which come late.
+// strict one a web process releases its caches and asks for a collection of
+// its JavaScript heap; below it the elements of an area left behind (a long
+// findings list) wait for JavaScriptCore's own timers (engine_options.hpp).
 
 #include <memory>
 #include <webkit2/webkit2.h>

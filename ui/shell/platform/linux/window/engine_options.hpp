@@ -1,0 +1,37 @@
+#pragma once
+// JavaScriptCore's options that the program's web processes start with.
+// WebKitGTK has no call for them: JavaScriptCore reads each from a JSC_
+// variable of its process's environment, and WebKit's web processes inherit
+// the program's.
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace larkspire::platform::linux_backend {
+
+struct EngineOption {
+  std::string_view variable;
+  std::string_view value;
+};
+
+// JavaScriptCore times its next full collection by the share of a core it
+// may take, a share that grows with the megabytes it expects to reclaim, up
+// to a cap. At its own rates (0.033% a megabyte, 5% at most) the elements
+// of an area just left, the findings list's 80 MB, buy a collection only
+// after about 37 times its length, and the next visit often comes first:
+// each such visit adds a list. At these, it comes after 5 times its length,
+// while the garbage of a status read (a megabyte or two) still waits over a
+// hundred times as long. A higher rate collects sooner still, but while the
+// list is open it also collects its live elements more often.
+inline constexpr std::array<EngineOption, 2> web_process_engine_options{{
+    {"JSC_percentCPUPerMBForFullTimer", "0.003"},
+    {"JSC_collectionTimerMaxPercentCPU", "0.2"},
+}};
+
+// Puts each option in this process's environment, unless the environment
+// names it already (a value given by hand wins). Before the first web
+// process starts, and while no other thread reads the environment.
+void set_engine_options(std::span<const EngineOption> options);
+
+} // namespace larkspire::platform::linux_backend
