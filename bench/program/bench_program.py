@@ -327,17 +327,18 @@ def cpu_share_by_process(pid, seconds):
     return shares
 
 
-def bridge_script(args, session):
+def bridge_script(args, session, findings=None):
     """A stand-in for the bridge in the minimal window: the page reads the
-    demo's snapshot (as the program writes it for the page) and no findings."""
+    demo's snapshot (as the program writes it for the page) and the findings
+    answer body findings (by default none)."""
     demo = SourceFileLoader("standin_endpoint", args.standin).load_module().Demo()
 
     def page_json(record, body):
         return subprocess.run([args.contract, record], input=json.dumps(body).encode(),
                               capture_output=True, check=True).stdout.decode()
     snapshot = page_json("snapshot", demo.snapshot())
-    findings = page_json("findings", {"findings": [], "applied_limit": 100,
-                                      "omitted_by_limit": 0})
+    findings = page_json("findings", findings or {"findings": [], "applied_limit": 100,
+                                                  "omitted_by_limit": 0})
     path = os.path.join(session.top, "bridge.js")
     with open(path, "w") as f:
         f.write("(() => {\n"

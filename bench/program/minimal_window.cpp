@@ -6,9 +6,18 @@
 // difference from the program comes from, and show the page as the program
 // does (a script run at the start of each document standing in for the
 // bridge, and the animation frame rate the page sets for its breathing
-// marks), to tell what GTK and WebKit alone cost on a display.
+// marks), to tell what GTK and WebKit alone cost on a display. With
+// --program-web-settings its web view runs with the program's own web
+// settings (its web features, JavaScriptCore's options and the memory limits
+// of its web processes), and --console writes the page's console lines to
+// standard output.
 //
-//   minimal-window [--sandbox] [--script FILE] [--animation-frame-rate] [URI]
+//   minimal-window [--sandbox] [--script FILE] [--animation-frame-rate]
+//                  [--program-web-settings] [--console] [URI]
+#include "platform/linux/window/engine_options.hpp"
+#include "platform/linux/window/memory_pressure.hpp"
+#include "platform/linux/window/web_features.hpp"
+
 #include <cstdio>
 #include <fstream>
 #include <gtk/gtk.h>
@@ -32,6 +41,8 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   bool sandbox = false;
   bool frame_rate = false;
+  bool program_web_settings = false;
+  bool console = false;
   std::string script;
   const char* uri = "about:blank";
   for (int i = 1; i < argc; ++i) {
@@ -40,6 +51,10 @@ int main(int argc, char** argv) {
       sandbox = true;
     } else if (arg == "--animation-frame-rate") {
       frame_rate = true;
+    } else if (arg == "--program-web-settings") {
+      program_web_settings = true;
+    } else if (arg == "--console") {
+      console = true;
     } else if (arg == "--script" && i + 1 < argc) {
       std::ifstream in(argv[++i]);
       script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -47,7 +62,13 @@ int main(int argc, char** argv) {
       uri = argv[i];
     }
   }
-  if (sandbox) webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+  namespace program = larkspire::platform::linux_backend;
+  WebKitWebContext* context = webkit_web_context_get_default();
+  if (program_web_settings) {
+    program::set_engine_options(program::web_process_engine_options);
+    context = program::new_web_context(program::web_process_memory_limits);
+  }
+  if (sandbox) webkit_web_context_set_sandbox_enabled(context, TRUE);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Minimal");
   gtk_window_set_default_size(GTK_WINDOW(window), 1000, 760);
@@ -57,16 +78,11 @@ int main(int argc, char** argv) {
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The page's built files load from file:// with their module script.
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-  if (frame_rate) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-      WebKitFeature* feature = webkit_feature_list_get(features, i);
-      if (std::string_view(webkit_feature_get_identifier(feature)) ==
-          "WebAnimationsCustomFrameRate") {
-        webkit_settings_set_feature_enabled(settings, feature, TRUE);
-      }
-    }
-    webkit_feature_list_unref(features);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, console ? TRUE : FALSE);
+  if (program_web_settings) {
+    program::apply_program_web_features(settings);
+  } else if (frame_rate) {
+    program::set_web_feature(settings, program::animation_frame_rate_feature, true);
   }
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   if (!script.empty()) {
@@ -76,8 +92,9 @@ int main(int argc, char** argv) {
     webkit_user_content_manager_add_script(content, user_script);
     webkit_user_script_unref(user_script);
   }
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
-                                            "user-content-manager", content, nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                              "user-content-manager", content, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

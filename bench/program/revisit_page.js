@@ -8,7 +8,8 @@
 // number of findings in place of EXPECTED.
 (function () {
   'use strict';
-  if (location.origin !== 'larkspire://app') return;
+  // The program's page, or the same page in the minimal window.
+  if (location.origin !== 'larkspire://app' && location.protocol !== 'file:') return;
   const expected = Number('EXPECTED');
   let entries = 0;
   let waiting = false;

@@ -8,6 +8,7 @@ during the first stay in Detections, with the window focused and with it in
 view while another window has the focus. Builds are measured at the same
 time, each in its own session (a process of its own), so that both see the
 same load on a shared machine."""
+import json
 import multiprocessing
 import os
 import subprocess
@@ -35,25 +36,39 @@ def web_processes(pid):
     return found
 
 
-def revisit_run(args, program, focused, seconds, env=None, keep_output=False, reduced_motion=False):
+def revisit_run(args, program, focused, seconds, env=None, keep_output=False, reduced_motion=False,
+                minimal_flags=None):
     """One run; gives a dict: samples [(seconds since the first click, web
     MiB, host MiB, in Detections)], the first stay's peak, the peak, the
     entries seen with their focus, the findings count and the CPU share of
     the program and its web processes over the run; with keep_output the
     program's output lines too (with JavaScriptCore's GC log, JSC_logGC=1 in
-    env, say)."""
+    env, say). With minimal_flags, program is the minimal window, run with
+    those flags and showing the same page and findings through a stand-in
+    bridge."""
     # Imported here: the figure's module is loaded by bench_program.py, whose
     # helpers these are.
-    from bench_program import MARKER, latest, other_window, serve_findings
+    from bench_program import MARKER, bridge_script, latest, other_window, serve_findings
     with Session(reduced_motion) as session:
-        script, count, _ = serve_findings(session, args, None, "revisit")
-        process = session.start([program],
-                                env=dict({"LARKSPIRE_TEST_SCRIPT": script}, **(env or {})),
+        script, count, body = serve_findings(session, args, None, "revisit")
+        if minimal_flags is None:
+            argv, title, ready = [program], "Larkspire", MARKER
+        else:
+            with open(script) as f:
+                page_script = f.read()
+            script = bridge_script(args, session, findings=json.loads(body))
+            with open(script, "a") as f:
+                f.write(page_script)
+            argv = [program, *minimal_flags, "--console", "--script", script,
+                    "--animation-frame-rate", "file://" + os.path.join(args.page_dist, "index.html")]
+            title, ready = "Minimal", "lk-bench nav "
+        process = session.start(argv, env=dict({"LARKSPIRE_TEST_SCRIPT": script}, **(env or {})),
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(process.stdout)
-        window = session.window("Larkspire")
+        window = (session.window(title) if minimal_flags is None
+                  else session.window(title, app_id="minimal-window"))
         session.focus(window)
-        output.wait_for(MARKER, "the page's first read", 120)
+        output.wait_for(ready, "the page's first read", 120)
         time.sleep(3.0)  # let start-up work finish before the first click
         places = {}
         for name in ("Detections", "Overview"):
@@ -102,17 +117,19 @@ def revisit_run(args, program, focused, seconds, env=None, keep_output=False, re
                 "host_peak_mib": max(s[2] for s in samples), "cpu_percent": cpu}
 
 
-def _child(queue, args, program, focused, seconds, env):
+def _child(queue, args, program, focused, seconds, env, minimal_flags):
     become_subreaper()
     try:
-        queue.put(("ok", revisit_run(args, program, focused, seconds, env)))
+        queue.put(("ok", revisit_run(args, program, focused, seconds, env,
+                                     minimal_flags=minimal_flags)))
     except BaseException as error:  # reported to the parent, which raises it
         queue.put(("error", repr(error)))
 
 
 def parallel(jobs):
-    """Runs revisit_run for each (key, args, program, focused, seconds, env) at
-    the same time, each in a process of its own; gives {key: result}."""
+    """Runs revisit_run for each (key, args, program, focused, seconds, env,
+    minimal_flags) at the same time, each in a process of its own; gives
+    {key: result}."""
     context = multiprocessing.get_context("fork")
     running = []
     for key, *rest in jobs:
@@ -142,12 +159,18 @@ def trace(samples):
 
 
 def revisit_figures(args):
-    builds = {"this build": args.hooks_program}
+    # Beside the builds, the minimal window showing the same page and list:
+    # with WebKit's defaults, and with the program's web settings, to tell
+    # what the page and WebKit do without the program.
+    builds = {"this build": (args.hooks_program, None)}
     if args.baseline_hooks_program:
-        builds["baseline"] = args.baseline_hooks_program
+        builds["baseline"] = (args.baseline_hooks_program, None)
+    builds["minimal window"] = (args.minimal, [])
+    builds["minimal window, the program's web settings"] = (args.minimal,
+                                                             ["--program-web-settings"])
     env = dict(item.split("=", 1) for item in (args.revisit_env or []))
-    jobs = [((build, focused), args, program, focused, args.revisit_seconds, env)
-            for build, program in builds.items() for focused in (True, False)]
+    jobs = [((build, focused), args, program, focused, args.revisit_seconds, env, flags)
+            for build, (program, flags) in builds.items() for focused in (True, False)]
     load_before = os.getloadavg()
     results = parallel(jobs)
     load_after = os.getloadavg()
