@@ -581,10 +581,10 @@ def main():
     parser.add_argument("--revisit-seconds", type=float, default=600.0)
     parser.add_argument("--revisit-env", action="append")
     args = parser.parse_args()
-    # The Wayland figures need no test-hooks build.
-    if args.baseline_hooks_program and not args.baseline_program or (
-            args.baseline_program and not args.baseline_hooks_program and args.figures != "wayland"
-    ) and args.figures != "revisits":
+    # The Wayland figures need no test-hooks build, the revisit figure only that.
+    if (args.figures != "revisits" and args.baseline_hooks_program and not args.baseline_program
+            or args.figures != "wayland" and args.baseline_program
+            and not args.baseline_hooks_program):
         parser.error("--baseline-program and --baseline-hooks-program go together")
     for name in ("program", "hooks_program", "minimal", "standin", "page_dist", "node_modules",
                  "work", "baseline_program", "baseline_hooks_program", "contract"):

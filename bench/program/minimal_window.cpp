@@ -63,10 +63,12 @@ int main(int argc, char** argv) {
     }
   }
   namespace program = larkspire::platform::linux_backend;
+  program::GObjectPtr<WebKitWebContext> own_context;
   WebKitWebContext* context = webkit_web_context_get_default();
   if (program_web_settings) {
     program::set_engine_options(program::web_process_engine_options);
-    context = program::new_web_context(program::web_process_memory_limits);
+    own_context = program::new_web_context(program::web_process_memory_limits);
+    context = own_context.get();
   }
   if (sandbox) webkit_web_context_set_sandbox_enabled(context, TRUE);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

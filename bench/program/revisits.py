@@ -52,7 +52,7 @@ def revisit_run(args, program, focused, seconds, env=None, keep_output=False, re
     with Session(reduced_motion) as session:
         script, count, body = serve_findings(session, args, None, "revisit")
         if minimal_flags is None:
-            argv, title, ready = [program], "Larkspire", MARKER
+            argv, ready, window_of = [program], MARKER, lambda: session.window("Larkspire")
         else:
             with open(script) as f:
                 page_script = f.read()
@@ -61,12 +61,12 @@ def revisit_run(args, program, focused, seconds, env=None, keep_output=False, re
                 f.write(page_script)
             argv = [program, *minimal_flags, "--console", "--script", script,
                     "--animation-frame-rate", "file://" + os.path.join(args.page_dist, "index.html")]
-            title, ready = "Minimal", "lk-bench nav "
+            ready = "lk-bench nav "
+            window_of = lambda: session.window("Minimal", app_id="minimal-window")  # noqa: E731
         process = session.start(argv, env=dict({"LARKSPIRE_TEST_SCRIPT": script}, **(env or {})),
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(process.stdout)
-        window = (session.window(title) if minimal_flags is None
-                  else session.window(title, app_id="minimal-window"))
+        window = window_of()
         session.focus(window)
         output.wait_for(ready, "the page's first read", 120)
         time.sleep(3.0)  # let start-up work finish before the first click

@@ -69,7 +69,7 @@ public:
     // a bound. The command thread started before this waits for its first
     // task: nothing reads the environment meanwhile.
     set_engine_options(web_process_engine_options);
-    web_context_.reset(new_web_context(web_process_memory_limits));
+    web_context_ = new_web_context(web_process_memory_limits);
     // The page shows what the endpoint reports: its renderer gets no more of
     // the system than it needs.
     webkit_web_context_set_sandbox_enabled(web_context_.get(), TRUE);

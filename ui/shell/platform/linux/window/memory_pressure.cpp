@@ -22,11 +22,11 @@ MemoryPressureSettingsPtr memory_pressure_settings(const MemoryPressureLimits& l
   return settings;
 }
 
-WebKitWebContext* new_web_context(const MemoryPressureLimits& limits) {
+GObjectPtr<WebKitWebContext> new_web_context(const MemoryPressureLimits& limits) {
   auto settings = memory_pressure_settings(limits);
   // The settings are copied when the context is built.
-  return WEBKIT_WEB_CONTEXT(
-      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings.get(), nullptr));
+  return GObjectPtr<WebKitWebContext>{WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings.get(), nullptr))};
 }
 
 } // namespace larkspire::platform::linux_backend

@@ -4,7 +4,8 @@
 // its JavaScript heap; below it the elements of an area left behind (a long
 // findings list) wait for JavaScriptCore's own timers (engine_options.hpp).
 
-#include <memory>
+#include "platform/linux/glib_handles.hpp"
+
 #include <webkit2/webkit2.h>
 
 namespace larkspire::platform::linux_backend {
@@ -29,19 +30,13 @@ struct MemoryPressureLimits {
 // about a point of a core: the poll keeps WebKit's own period.
 inline constexpr MemoryPressureLimits web_process_memory_limits{1024, 0.49, 0.5, 30.0};
 
-struct MemoryPressureSettingsFree {
-  void operator()(WebKitMemoryPressureSettings* settings) const {
-    if (settings != nullptr) webkit_memory_pressure_settings_free(settings);
-  }
-};
 using MemoryPressureSettingsPtr =
-    std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree>;
+    Handle<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
 
 // WebKit's settings of those limits. A process is never killed for its size.
 MemoryPressureSettingsPtr memory_pressure_settings(const MemoryPressureLimits& limits);
 
-// A new web context (the caller's reference) whose web processes work
-// against those limits.
-WebKitWebContext* new_web_context(const MemoryPressureLimits& limits);
+// A new web context whose web processes work against those limits.
+GObjectPtr<WebKitWebContext> new_web_context(const MemoryPressureLimits& limits);
 
 } // namespace larkspire::platform::linux_backend

@@ -1,3 +1,4 @@
+#include "platform/linux/glib_handles.hpp"
 #include "platform/linux/window/engine_options.hpp"
 
 #include <algorithm>
@@ -89,26 +90,26 @@ std::vector<std::string> environment_of(const std::string& pid) {
 // starts with them.
 TEST(EngineOptions, ASandboxedWebProcessStartsWithTheOptions) {
   set_engine_options(web_process_engine_options);
-  WebKitWebContext* context = webkit_web_context_new();
-  webkit_web_context_set_sandbox_enabled(context, TRUE);
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  g_object_ref_sink(view);
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_signal_connect(view, "load-changed",
+  GObjectPtr<WebKitWebContext> context{webkit_web_context_new()};
+  webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+  GObjectPtr<GtkWidget> view{
+      GTK_WIDGET(g_object_ref_sink(webkit_web_view_new_with_context(context.get())))};
+  Handle<GMainLoop, g_main_loop_unref> loop{g_main_loop_new(nullptr, FALSE)};
+  g_signal_connect(view.get(), "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      if (event == WEBKIT_LOAD_FINISHED)
                        g_main_loop_quit(static_cast<GMainLoop*>(data));
                    }),
-                   loop);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<p>page</p>", "about:blank");
+                   loop.get());
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view.get()), "<p>page</p>", "about:blank");
   const guint timeout = g_timeout_add_seconds(
       60,
-      +[](gpointer data) {
+      +[](gpointer data) -> gboolean {
         g_main_loop_quit(static_cast<GMainLoop*>(data));
-        return G_SOURCE_REMOVE;
+        return G_SOURCE_CONTINUE; // removed below, whichever ended the wait
       },
-      loop);
-  g_main_loop_run(loop);
+      loop.get());
+  g_main_loop_run(loop.get());
   g_source_remove(timeout);
 
   const auto web_processes = descendants_named("WebKitWebProces");
@@ -121,9 +122,6 @@ TEST(EngineOptions, ASandboxedWebProcessStartsWithTheOptions) {
           << "web process " << pid << " lacks " << wanted;
     }
   }
-  g_object_unref(view);
-  g_object_unref(context);
-  g_main_loop_unref(loop);
 }
 
 } // namespace

@@ -44,9 +44,8 @@ TEST_F(MemoryPressure, EveryLimitReachesWebKitWhicheverWayTheThresholdsMoveFromI
 }
 
 TEST_F(MemoryPressure, AWebContextIsBuiltWithTheLimits) {
-  WebKitWebContext* context = new_web_context(web_process_memory_limits);
-  ASSERT_TRUE(WEBKIT_IS_WEB_CONTEXT(context));
-  g_object_unref(context);
+  auto context = new_web_context(web_process_memory_limits);
+  ASSERT_TRUE(WEBKIT_IS_WEB_CONTEXT(context.get()));
 }
 
 } // namespace
