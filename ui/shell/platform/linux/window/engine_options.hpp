@@ -24,9 +24,15 @@ struct EngineOption {
 // while the garbage of a status read (a megabyte or two) still waits over a
 // hundred times as long. A higher rate collects sooner still, but while the
 // list is open it also collects its live elements more often.
-inline constexpr std::array<EngineOption, 2> web_process_engine_options{{
+//
+// JavaScriptCore marks with a thread per core, up to eight. For a page's
+// heap of a few tens of megabytes most of them find little to do, yet each
+// collection wakes them all: with two, an open findings list costs about a
+// sixth less of a core than with eight, and no more than with one.
+inline constexpr std::array<EngineOption, 3> web_process_engine_options{{
     {"JSC_percentCPUPerMBForFullTimer", "0.003"},
     {"JSC_collectionTimerMaxPercentCPU", "0.2"},
+    {"JSC_numberOfGCMarkers", "2"},
 }};
 
 // Puts each option in this process's environment, unless the environment

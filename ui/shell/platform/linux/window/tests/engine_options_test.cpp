@@ -35,15 +35,19 @@ TEST(EngineOptions, AnOptionIsSetUnlessTheEnvironmentNamesItAlready) {
   EXPECT_EQ(variable(fresh.variable), std::string(fresh.value));
 }
 
-TEST(EngineOptions, TheRatesAreNumbersJavaScriptCoreReads) {
+TEST(EngineOptions, TheValuesAreNumbersJavaScriptCoreReads) {
   for (const auto& [name, value] : web_process_engine_options) {
     EXPECT_TRUE(name.starts_with("JSC_")) << name;
     char* end = nullptr;
     const std::string text(value);
-    const double rate = std::strtod(text.c_str(), &end);
+    const double number = std::strtod(text.c_str(), &end);
     EXPECT_EQ(*end, '\0') << name;
-    EXPECT_GT(rate, 0.0) << name;
-    EXPECT_LE(rate, 1.0) << name;
+    EXPECT_GT(number, 0.0) << name;
+    if (name.find("CPU") != std::string_view::npos) {
+      EXPECT_LE(number, 1.0) << name; // a share of a core
+    } else {
+      EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << name; // a count
+    }
   }
 }
 
