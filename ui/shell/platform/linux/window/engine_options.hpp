@@ -27,8 +27,8 @@ struct EngineOption {
 //
 // JavaScriptCore marks with a thread per core, up to eight. For a page's
 // heap of a few tens of megabytes most of them find little to do, yet each
-// collection wakes them all: with two, an open findings list costs about a
-// sixth less of a core than with eight, and no more than with one.
+// collection wakes them all: with two, an open findings list costs about
+// 15% less of a core than with eight, and no more than with one.
 inline constexpr std::array<EngineOption, 3> web_process_engine_options{{
     {"JSC_percentCPUPerMBForFullTimer", "0.003"},
     {"JSC_collectionTimerMaxPercentCPU", "0.2"},
