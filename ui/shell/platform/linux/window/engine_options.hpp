@@ -29,15 +29,20 @@ struct EngineOption {
 // heap of a few tens of megabytes most of them find little to do, yet each
 // collection wakes them all: with two, an open findings list costs about
 // 15% less of a core than with eight, and no more than with one.
+//
+// The shares go as a digit and an exponent, without a decimal point: a web
+// process sets the user's locale before JavaScriptCore reads its options,
+// and JavaScriptCore reads a number by the locale's rules, so where the
+// decimal separator is a comma "3e-3" reads as 0, which turns the timers off.
 inline constexpr std::array<EngineOption, 3> web_process_engine_options{{
-    {"JSC_percentCPUPerMBForFullTimer", "0.003"},
-    {"JSC_collectionTimerMaxPercentCPU", "0.2"},
+    {"JSC_percentCPUPerMBForFullTimer", "3e-3"},
+    {"JSC_collectionTimerMaxPercentCPU", "2e-1"},
     {"JSC_numberOfGCMarkers", "2"},
 }};
 
 // Puts each option in this process's environment, unless the environment
-// names it already (a value given by hand wins). Before the first web
-// process starts, and while no other thread reads the environment.
+// names it already (a value given by hand wins). Before the process starts
+// any thread: setenv is unsafe while another thread may read the environment.
 void set_engine_options(std::span<const EngineOption> options);
 
 } // namespace larkspire::platform::linux_backend
