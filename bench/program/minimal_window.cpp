@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, console ? TRUE : FALSE);
   if (program_web_settings) {
-    program::apply_program_web_features(settings);
+    program::apply_web_features(settings, program::program_web_features);
   } else if (frame_rate) {
     program::set_web_feature(settings, program::animation_frame_rate_feature, true);
   }

@@ -55,6 +55,11 @@ public:
   [[noreturn]] virtual void run(RunEventCallback on_run_event) = 0;
 };
 
+// Sets what the backend's libraries read from the process's environment
+// (the web engine's options). First thing in the process, before it starts
+// any thread: setenv is unsafe while another thread may read the environment.
+void prepare_process_environment();
+
 // The desktop backend: GTK and WebKitGTK.
 std::expected<std::unique_ptr<RunnableApp>, std::string> build_application(AppConfig config,
                                                                            AppContext context);

@@ -3,6 +3,7 @@
 #include "host/startup/generated_page.hpp"
 #include "host/startup/lifecycle.hpp"
 #include "host/tray/tray_setup.hpp"
+#include "platform/app_builder.hpp"
 #include "platform/fatal.hpp"
 #include "platform/pipe.hpp"
 #include "platform/stack_thread.hpp"
@@ -33,6 +34,7 @@ std::expected<void, std::string> setup_app(const platform::AppHandle& app,
 }
 
 void run_desktop() {
+  platform::prepare_process_environment();
   std::optional<platform::AppContext> context;
   auto built = platform::run_on_thread_with_stack(context_thread_stack_bytes,
                                                   [&context] { context = generated_context(); });

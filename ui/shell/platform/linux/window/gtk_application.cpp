@@ -65,10 +65,8 @@ public:
       }
     }
 
-    // The pages' web processes collect a left area's elements soon, and at
-    // a bound. The command thread started before this waits for its first
-    // task: nothing reads the environment meanwhile.
-    set_engine_options(web_process_engine_options);
+    // The pages' web processes collect a left area's elements soon (their
+    // engine options are in the environment already), and at a bound.
     web_context_ = new_web_context(web_process_memory_limits);
     // The page shows what the endpoint reports: its renderer gets no more of
     // the system than it needs.
@@ -94,7 +92,7 @@ public:
     // may draw its breathing marks less often. And the idle-time collections
     // are off: while the focused window draws they hold back the full
     // collections that free a left area's elements.
-    apply_program_web_features(settings_.get());
+    apply_web_features(settings_.get(), program_web_features);
 
     g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
@@ -308,6 +306,11 @@ private:
 } // namespace larkspire::platform::linux_backend
 
 namespace larkspire::platform {
+
+void prepare_process_environment() {
+  // The web processes inherit the environment.
+  linux_backend::set_engine_options(linux_backend::web_process_engine_options);
+}
 
 std::expected<std::unique_ptr<RunnableApp>, std::string> build_application(AppConfig config,
                                                                            AppContext context) {

@@ -1,6 +1,9 @@
 #include "platform/linux/window/web_features.hpp"
 
 #include "platform/linux/glib_handles.hpp"
+#include "platform/log.hpp"
+
+#include <string>
 
 namespace larkspire::platform::linux_backend {
 
@@ -22,9 +25,13 @@ bool set_web_feature(WebKitSettings* settings, std::string_view identifier, bool
   return false;
 }
 
-void apply_program_web_features(WebKitSettings* settings) {
-  (void)set_web_feature(settings, animation_frame_rate_feature, true);
-  (void)set_web_feature(settings, idle_time_collection_feature, false);
+void apply_web_features(WebKitSettings* settings, std::span<const WebFeatureSwitch> switches) {
+  for (const auto& [identifier, enabled] : switches) {
+    if (!set_web_feature(settings, identifier, enabled)) {
+      log_line("WebKit has no feature " + std::string(identifier) + " to turn " +
+               (enabled ? "on" : "off"));
+    }
+  }
 }
 
 } // namespace larkspire::platform::linux_backend

@@ -1,6 +1,7 @@
 #include "platform/linux/glib_handles.hpp"
 #include "platform/linux/window/web_features.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -11,6 +12,8 @@ namespace larkspire::platform::linux_backend {
 namespace {
 
 using Settings = GObjectPtr<WebKitSettings>;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 
 // Every feature's identifier with whether it is on in settings.
 std::map<std::string, bool> features_of(WebKitSettings* settings) {
@@ -24,15 +27,10 @@ std::map<std::string, bool> features_of(WebKitSettings* settings) {
   return states;
 }
 
-struct Switch {
-  std::string_view identifier;
-  bool enabled;
-};
-
 TEST(WebFeatures, AFeatureIsSetByNameAloneInTheSettingsGiven) {
-  for (Switch turn :
-       {Switch{animation_frame_rate_feature, true}, Switch{idle_time_collection_feature, false},
-        Switch{idle_time_collection_feature, true}}) {
+  for (WebFeatureSwitch turn : {WebFeatureSwitch{animation_frame_rate_feature, true},
+                                WebFeatureSwitch{idle_time_collection_feature, false},
+                                WebFeatureSwitch{idle_time_collection_feature, true}}) {
     Settings one{webkit_settings_new()};
     Settings other{webkit_settings_new()};
     auto before = features_of(one.get());
@@ -53,11 +51,28 @@ TEST(WebFeatures, TheProgramDrawsAnimationsAtItsOwnRateAndCollectsWithoutWaiting
   ASSERT_FALSE(before[std::string(animation_frame_rate_feature)]);
   ASSERT_TRUE(before[std::string(idle_time_collection_feature)]);
 
-  apply_program_web_features(settings.get());
+  CaptureStderr();
+  apply_web_features(settings.get(), program_web_features);
+  EXPECT_EQ(GetCapturedStderr(), "");
   auto after = before;
   after[std::string(animation_frame_rate_feature)] = true;
   after[std::string(idle_time_collection_feature)] = false;
   EXPECT_EQ(features_of(settings.get()), after);
+}
+
+// A later WebKit may rename or drop a feature: the program says so, and
+// still sets the others.
+TEST(WebFeatures, AFeatureThisWebKitLacksIsLoggedOnceAndTheOthersAreStillSet) {
+  Settings settings{webkit_settings_new()};
+  const std::array switches{WebFeatureSwitch{"NoSuchFeatureAnywhere", false},
+                            WebFeatureSwitch{animation_frame_rate_feature, true},
+                            WebFeatureSwitch{"NorThisOne", true}};
+  CaptureStderr();
+  apply_web_features(settings.get(), switches);
+  EXPECT_EQ(GetCapturedStderr(),
+            "larkspire-desktop: WebKit has no feature NoSuchFeatureAnywhere to turn off\n"
+            "larkspire-desktop: WebKit has no feature NorThisOne to turn on\n");
+  EXPECT_TRUE(features_of(settings.get())[std::string(animation_frame_rate_feature)]);
 }
 
 TEST(WebFeatures, AFeatureThisWebKitLacksChangesNothing) {
