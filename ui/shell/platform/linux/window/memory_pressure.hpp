@@ -33,7 +33,16 @@ inline constexpr MemoryPressureLimits web_process_memory_limits{1024, 0.49, 0.5,
 using MemoryPressureSettingsPtr =
     Handle<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
 
-// WebKit's settings of those limits. A process is never killed for its size.
+// WebKit's settings of those limits. They leave the kill fraction unset
+// (0), and then WebKit kills a web process by limits of its own, not by a
+// share of ours. In WebKitGTK 2.50, as measured here (a page that kept
+// allocating) and as its memory-pressure handler reads: a process whose page
+// is hidden past 3 GB and 1 GB a page, at most nine tenths of the machine's
+// memory (4 GB with the one page), one whose page is shown past 7 GB and
+// 1 GB a page, or 15 GB and 1 GB a page with more than 16 GB of memory
+// (16 GB here). That is far above a process showing the largest findings
+// list; a process so killed ends as one that crashed, and the window loads
+// its page again.
 MemoryPressureSettingsPtr memory_pressure_settings(const MemoryPressureLimits& limits);
 
 // A new web context whose web processes work against those limits.

@@ -38,7 +38,7 @@ TEST_F(MemoryPressure, EveryLimitReachesWebKitWhicheverWayTheThresholdsMoveFromI
                      limits.strict);
     EXPECT_DOUBLE_EQ(webkit_memory_pressure_settings_get_poll_interval(settings.get()),
                      limits.poll_seconds);
-    // Never killed for its size: the window would lose its page.
+    // No kill limit of ours: WebKit's own, of gigabytes, apply.
     EXPECT_DOUBLE_EQ(webkit_memory_pressure_settings_get_kill_threshold(settings.get()), 0.0);
   }
 }
