@@ -1,13 +1,22 @@
-"""The page in the real window: its areas reached by clicks, and the rates its
-breathing marks run at.
+"""The page in the real window: its areas reached by clicks, the rates its
+breathing marks run at, and its web process ended under it.
 """
 import os
+import signal
 import subprocess
+import time
 
 from harness.e2e_support import Process, expect, wait_for
-from harness.program import (Desktop, Endpoint, FOCUSED_RATE, PASS_DEADLINE, Page, READING,
-                             UNFOCUSED_RATE, WINDOW_DEADLINE, focus_window, geometry,
-                             page_screenshot, silent, visible_window)
+from harness.measure_memory import descendants
+from harness.program import (Desktop, Endpoint, FOCUSED_RATE, HEALTHY_TOOLTIP, PASS_DEADLINE, Page,
+                             READING, UNFOCUSED_RATE, WINDOW_DEADLINE, focus_window, geometry,
+                             healthy_lines, page_screenshot, serve, silent, snapshot,
+                             visible_window)
+
+PAGE_READ = "get_status_snapshot -> ok"
+RELOADED = "the page's web process crashed; loading the page again"
+GIVEN_UP = ("the page's web process crashed; it ended more than 3 times in a minute, "
+            "so the window closes")
 
 
 def page_areas(run):
@@ -91,4 +100,100 @@ def breathing_rate(run):
     desktop.quit()
 
 
-SCENARIOS = (page_areas, breathing_rate)
+def web_processes(desktop):
+    """The program's web processes (WebKit's, under its sandbox), by pid."""
+    found = []
+    for pid in descendants(desktop.process.popen.pid):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().strip() == "WebKitWebProces":
+                    found.append(pid)
+        except OSError:
+            continue  # ended meanwhile
+    return found
+
+
+def kill_web_process(desktop, ended=()):
+    """Ends the page's web process from outside, as the OOM killer does; not one of `ended`."""
+    pid = wait_for("the page's web process",
+                   lambda: [p for p in web_processes(desktop) if p not in ended], WINDOW_DEADLINE)[0]
+    os.kill(pid, signal.SIGKILL)
+    return pid
+
+
+def page_web_process_ended(run):
+    """The page's web process killed from outside, twice: each time the program says why and
+    loads the page again in the same window, where it starts afresh at Overview and reads the
+    endpoint again; the second time with a read of the page waiting on a silent endpoint,
+    whose late answer goes nowhere."""
+    expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
+    # The demo, a silent endpoint, then the demo again.
+    endpoint = run.keep(Endpoint(run.args.standin, [{"mode": "serve"}, silent(), {"mode": "serve"}]))
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    desktop = Desktop(run, run.doubles(), env=env)
+    window = desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    ended = []
+    for ending in (1, 2):
+        page.choose(window, "About")
+        page.wait_pane("About", times=ending)
+        if ending == 2:
+            endpoint.next()
+            # The page's read and the watcher's.
+            wait_for("the reads to wait", lambda: endpoint.held_snapshot_reads() >= 2,
+                     PASS_DEADLINE)
+        reads = desktop.count(PAGE_READ)
+        ended.append(kill_web_process(desktop, ended))
+        desktop.wait_log(RELOADED, times=ending)
+        if ending == 2:
+            endpoint.next()
+        page.wait_pane("Overview", times=ending + 1)
+        wait_for("the new page's reads", lambda: desktop.count(PAGE_READ) >= reads + 2,
+                 PASS_DEADLINE)
+        page_screenshot(run, window, f"web-process-ended-{ending}")
+    expect(desktop.windows() == 1, "the page came back in the window it had")
+    expect(visible_window("Larkspire") == window, "the same window")
+    desktop.quit()
+
+
+def page_web_process_keeps_ending(run):
+    """A web process that keeps ending: at its fourth end within a minute the program says so
+    and closes the window to the tray, as closing it does; the tray goes on, and "Open
+    Larkspire" makes a new window whose page starts afresh."""
+    expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
+    # The demo (the tray on Attention), then a healthy endpoint.
+    endpoint = run.keep(Endpoint(run.args.standin,
+                                 [{"mode": "serve"}, serve(snapshot(run.args.standin))]))
+    env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
+    desktop = Desktop(run, run.doubles(), env=env)
+    desktop.window()
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    ended = []
+    first = time.monotonic()
+    for ending in (1, 2, 3):
+        ended.append(kill_web_process(desktop, ended))
+        desktop.wait_log(RELOADED, times=ending)
+        # Killed again only once the new page is up: WebKit's launcher aborts
+        # the whole program when a sandboxed web process ends before it has
+        # reported its process id.
+        page.wait_pane("Overview", times=ending + 1)
+    kill_web_process(desktop, ended)
+    took = time.monotonic() - first
+    expect(took < 60, f"the four ends took {took:.0f} s, more than the minute they are counted in")
+    desktop.wait_log(GIVEN_UP)
+    wait_for("the window to close", lambda: not visible_window("Larkspire"), PASS_DEADLINE)
+    expect(desktop.alive(), f"the program ended with its window: {desktop.process.popen.poll()}")
+    expect(desktop.count(RELOADED) == 3, f"{desktop.count(RELOADED)} reloads")
+    endpoint.next()  # the tray still follows the endpoint
+    desktop.wait_tray("Observing", HEALTHY_TOOLTIP, healthy_lines())
+
+    desktop.click("Open Larkspire")
+    desktop.window()
+    page.wait_pane("Overview", times=2)
+    expect(desktop.windows() == 2, "one window made again")
+    desktop.quit()
+
+
+SCENARIOS = (page_areas, breathing_rate, page_web_process_ended, page_web_process_keeps_ending)

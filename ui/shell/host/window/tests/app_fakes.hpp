@@ -23,6 +23,7 @@ struct FakeWindow : platform::Window {
   std::expected<void, std::string> unminimize() override { return record("unminimize"); }
   std::expected<void, std::string> set_focus() override { return record("set_focus"); }
   std::expected<void, std::string> destroy() override { return record("destroy"); }
+  std::expected<void, std::string> reload() override { return record("reload"); }
   std::expected<void, std::string>
   on_window_event(std::function<void(platform::Window&, platform::WindowEvent&)> h) override {
     handler = std::move(h);

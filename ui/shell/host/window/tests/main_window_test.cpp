@@ -2,9 +2,13 @@
 #include "host/window/bridge_script.hpp"
 #include "host/window/main_window.hpp"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace larkspire::host {
 namespace {
@@ -109,6 +113,94 @@ TEST(MainWindow, AFailedDestroyIsLoggedAndTheCloseStaysPrevented) {
   EXPECT_EQ(GetCapturedStderr(),
             "larkspire-desktop: could not close to tray: the display went away\n");
   EXPECT_TRUE(close.close_prevented());
+}
+
+TEST(MainWindow, APageThatEndsIsLoggedWithItsReasonAndLoadedAgain) {
+  const std::vector<std::pair<platform::PageEnd, std::string>> cases{
+      {platform::PageEnd::crashed, "crashed"},
+      {platform::PageEnd::over_memory_limit, "went over its memory limit"},
+      {platform::PageEnd::ended, "ended"},
+  };
+  for (const auto& [reason, text] : cases) {
+    testing::FakeWindow window("main");
+    PageRestarts restarts;
+    CaptureStderr();
+    on_page_ended(window, reason, restarts, std::chrono::seconds{5});
+    EXPECT_EQ(GetCapturedStderr(),
+              "larkspire-desktop: the page's web process " + text + "; loading the page again\n");
+    EXPECT_EQ(window.calls, std::vector<std::string>{"reload"}) << text;
+  }
+}
+
+TEST(MainWindow, APageThatKeepsEndingClosesTheWindowAsACloseRequestDoes) {
+  testing::FakeWindow window("main");
+  PageRestarts restarts;
+  CaptureStderr();
+  for (int second = 0; second < 4; ++second) {
+    on_page_ended(window, platform::PageEnd::crashed, restarts, std::chrono::seconds{second});
+  }
+  const std::string again =
+      "larkspire-desktop: the page's web process crashed; loading the page again\n";
+  EXPECT_EQ(GetCapturedStderr(), again + again + again +
+                                     "larkspire-desktop: the page's web process crashed; it ended "
+                                     "more than 3 times in a minute, so the window closes\n");
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"reload", "reload", "reload", "destroy"}));
+
+  // A window that cannot be closed says so, as a close request does.
+  testing::FakeWindow stuck("main");
+  PageRestarts spent;
+  for (int second = 0; second < 3; ++second) {
+    (void)spent.allow(std::chrono::seconds{second});
+  }
+  stuck.fail_everything = true;
+  CaptureStderr();
+  on_page_ended(stuck, platform::PageEnd::crashed, spent, std::chrono::seconds{3});
+  EXPECT_EQ(GetCapturedStderr(),
+            "larkspire-desktop: the page's web process crashed; it ended more than 3 times in a "
+            "minute, so the window closes\n"
+            "larkspire-desktop: could not close to tray: the display went away\n");
+}
+
+TEST(MainWindow, APageThatCannotBeLoadedAgainIsLogged) {
+  testing::FakeWindow window("main");
+  window.fail_everything = true;
+  PageRestarts restarts;
+  CaptureStderr();
+  on_page_ended(window, platform::PageEnd::crashed, restarts, std::chrono::seconds{0});
+  EXPECT_EQ(GetCapturedStderr(),
+            "larkspire-desktop: the page's web process crashed; loading the page again\n"
+            "larkspire-desktop: could not load the page again: the display went away\n");
+}
+
+// The opened window's handler: its close requests and its page's endings,
+// counted for that window alone.
+TEST(MainWindow, TheOpenedWindowLoadsItsEndedPageAgainAndClosesOnRequest) {
+  FakeApplication app;
+  ASSERT_TRUE(open_main_window(app));
+  auto window = app.windows.at("main");
+  ASSERT_TRUE(window->handler);
+  window->calls.clear();
+  CaptureStderr();
+  for (int ending = 0; ending < 4; ++ending) {
+    platform::WindowEvent ended(platform::PageEnd::crashed);
+    window->handler(*window, ended);
+  }
+  (void)GetCapturedStderr();
+  EXPECT_EQ(window->calls, (std::vector<std::string>{"reload", "reload", "reload", "destroy"}));
+
+  // A new window counts afresh.
+  app.windows.clear();
+  ASSERT_TRUE(open_main_window(app));
+  auto fresh = app.windows.at("main");
+  fresh->calls.clear();
+  CaptureStderr();
+  platform::WindowEvent ended(platform::PageEnd::over_memory_limit);
+  fresh->handler(*fresh, ended);
+  platform::WindowEvent close(platform::WindowEvent::Kind::close_requested);
+  fresh->handler(*fresh, close);
+  (void)GetCapturedStderr();
+  EXPECT_TRUE(close.close_prevented());
+  EXPECT_EQ(fresh->calls, (std::vector<std::string>{"reload", "destroy"}));
 }
 
 } // namespace

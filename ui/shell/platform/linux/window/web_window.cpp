@@ -51,6 +51,18 @@ void send_answer(JSCContext* context, WebKitScriptMessageReply* reply, const Ans
   webkit_script_message_reply_return_value(reply, value.get());
 }
 
+PageEnd page_end_of(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+  case WEBKIT_WEB_PROCESS_CRASHED:
+    return PageEnd::crashed;
+  case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+    return PageEnd::over_memory_limit;
+  case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+    break;
+  }
+  return PageEnd::ended;
+}
+
 using ReplyPtr = std::shared_ptr<WebKitScriptMessageReply>;
 
 struct LateAnswer {
@@ -103,8 +115,14 @@ Responder::Send WebWindow::replier(WebKitScriptMessageReply* reply) {
 }
 
 WebWindow::WebWindow(std::string label, WebWindowParts parts)
-    : label_(std::move(label)), parts_(std::move(parts)),
-      calls_([this](CommandCall& call) { parts_.dispatch(GTK_WINDOW(window_), call); }) {}
+    : label_(std::move(label)), parts_(std::move(parts)) {
+  start_calls();
+}
+
+void WebWindow::start_calls() {
+  calls_ = std::make_unique<CommandQueue>(
+      [this](CommandCall& call) { parts_.dispatch(GTK_WINDOW(window_), call); });
+}
 
 WebWindow::~WebWindow() {
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
@@ -142,6 +160,7 @@ std::expected<void, std::string> WebWindow::build(const WindowOptions& options) 
   web_view_ = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   gtk_widget_set_size_request(view, options.min_width, options.min_height);
   view_surface_ = WaylandViewSurface::follow(view);
 
@@ -152,7 +171,8 @@ std::expected<void, std::string> WebWindow::build(const WindowOptions& options) 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_widget_destroyed), this);
 
-  webkit_web_view_load_uri(web_view_, app_url(options.page).c_str());
+  page_uri_ = app_url(options.page);
+  webkit_web_view_load_uri(web_view_, page_uri_.c_str());
   show_new_window(window_);
   return {};
 }
@@ -190,6 +210,12 @@ std::expected<void, std::string> WebWindow::destroy() {
   return {};
 }
 
+std::expected<void, std::string> WebWindow::reload() {
+  auto ok = alive();
+  if (ok) webkit_web_view_load_uri(web_view_, page_uri_.c_str());
+  return ok;
+}
+
 std::expected<void, std::string>
 WebWindow::on_window_event(std::function<void(Window&, WindowEvent&)> handler) {
   if (auto ok = alive(); !ok) return ok;
@@ -210,7 +236,7 @@ void WebWindow::on_widget_destroyed(GtkWidget*, gpointer self) {
   window->view_surface_.reset();
   window->window_ = nullptr;
   window->web_view_ = nullptr;
-  window->calls_.abandon();
+  window->calls_->abandon();
   if (window->handler_) {
     WindowEvent event(WindowEvent::Kind::destroyed);
     window->handler_(*window, event);
@@ -243,7 +269,37 @@ void WebWindow::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
   if (!name || !jsc_value_is_string(name.get())) {
     return refuse("a command call must name its command");
   }
-  calls_.push(text_of(name.get()), arguments_of(message), std::move(send));
+  calls_->push(text_of(name.get()), arguments_of(message), std::move(send));
+}
+
+void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                          gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  if (window->web_view_ == nullptr) return; // the window is going
+  // The page that made these calls is gone: its calls are rejected, and the
+  // next page's run apart from them.
+  window->calls_->abandon();
+  window->start_calls();
+  // Told from the main loop, once WebKit is done with the process: WebKit
+  // goes on with the view after this signal, and a window destroyed inside
+  // it (a handler that closes it) took the view with it.
+  struct Ended {
+    std::weak_ptr<WebWindow> window;
+    PageEnd reason;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        const auto* ended = static_cast<const Ended*>(data);
+        auto alive = ended->window.lock();
+        if (alive && alive->web_view_ != nullptr && alive->handler_) {
+          WindowEvent event(ended->reason);
+          alive->handler_(*alive, event);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Ended{window->weak_from_this(), page_end_of(reason)},
+      [](gpointer data) { delete static_cast<Ended*>(data); });
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -41,6 +41,7 @@ public:
   std::expected<void, std::string> unminimize() override;
   std::expected<void, std::string> set_focus() override;
   std::expected<void, std::string> destroy() override;
+  std::expected<void, std::string> reload() override;
   std::expected<void, std::string>
   on_window_event(std::function<void(Window&, WindowEvent&)> handler) override;
 
@@ -48,6 +49,7 @@ private:
   WebWindow(std::string label, WebWindowParts parts);
   std::expected<void, std::string> build(const WindowOptions& options);
   std::expected<void, std::string> alive() const;
+  void start_calls();
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
   Responder::Send replier(WebKitScriptMessageReply* reply);
 
@@ -55,6 +57,8 @@ private:
   static void on_widget_destroyed(GtkWidget*, gpointer self);
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                              WebKitScriptMessageReply* reply, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
@@ -67,7 +71,10 @@ private:
   std::function<void(Window&, WindowEvent&)> handler_;
   // The page message being handled, while it is.
   JSCValue* message_ = nullptr;
-  CommandQueue calls_;
+  // The page's address, loaded at the start and again after its process ended.
+  std::string page_uri_;
+  // The calls of the page on show; made anew for each page.
+  std::unique_ptr<CommandQueue> calls_;
   // On Wayland, where the view is drawn apart from the window.
   std::unique_ptr<WaylandViewSurface> view_surface_;
 };
