@@ -34,8 +34,10 @@ set_tests_properties(page-browser PROPERTIES
   TIMEOUT 1800)
 
 find_program(LARKSPIRE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
+# The lint as package.json gives it (`npm run lint`), so that a run by hand
+# fails on what fails here.
 add_test(NAME lint-page
-         COMMAND ${LARKSPIRE_NPX} --no-install eslint --max-warnings 0 .
+         COMMAND ${LARKSPIRE_NPM} run --silent lint
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 set_tests_properties(lint-page PROPERTIES LABELS unit)
 # The import rule held against a table of imports it must allow or refuse.
