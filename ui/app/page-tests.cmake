@@ -33,14 +33,14 @@ set_tests_properties(page-browser PROPERTIES
   PROCESSORS ${page_test_processors}
   TIMEOUT 1800)
 
-find_program(LARKSPIRE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
 # The lint as package.json gives it (`npm run lint`), so that a run by hand
 # fails on what fails here.
 add_test(NAME lint-page
          COMMAND ${LARKSPIRE_NPM} run --silent lint
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 set_tests_properties(lint-page PROPERTIES LABELS unit)
-# The import rule held against a table of imports it must allow or refuse.
+# The import rule held against a table of imports it must allow or refuse,
+# under the node the page's build found.
 add_test(NAME lint-page-boundaries
          COMMAND ${LARKSPIRE_NODE} lint/import-boundaries.mjs
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
