@@ -24,6 +24,11 @@ add_test(NAME page-unit
 set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
                      PROCESSORS ${page_test_processors})
 
+# Debian's chromium, where the run looks for it unless LARKSPIRE_CHROMIUM
+# names another (tests/browser/chromium.ts).
+if(NOT DEFINED ENV{LARKSPIRE_CHROMIUM})
+  larkspire_test_tools(page-browser /usr/bin/chromium chromium)
+endif()
 add_test(NAME page-browser
          COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.browser.config.ts
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
