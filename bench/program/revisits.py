@@ -16,6 +16,7 @@ import time
 
 from harness.private_session import become_subreaper
 from harness.program_output import Output
+from page_runs import MARKER, bridge_script, latest, other_window, serve_findings
 from session import Session, cpu_ticks, descendants, pss_kib
 
 STAY = 10.0
@@ -46,9 +47,6 @@ def revisit_run(args, program, focused, seconds, env=None, keep_output=False, re
     env, say). With minimal_flags, program is the minimal window, run with
     those flags and showing the same page and findings through a stand-in
     bridge."""
-    # Imported here: the figure's module is loaded by bench_program.py, whose
-    # helpers these are.
-    from bench_program import MARKER, bridge_script, latest, other_window, serve_findings
     with Session(reduced_motion) as session:
         script, count, body = serve_findings(session, args, None, "revisit")
         if minimal_flags is None:

@@ -18,8 +18,9 @@ if(NOT LARKSPIRE_NPM)
     "npm is not on PATH: the page needs npm and node (Debian's nodejs and npm; "
     "`scripts/bootstrap run` installs them), ${page_off_hint}.")
 endif()
-find_program(LARKSPIRE_PAGE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
-if(NOT LARKSPIRE_PAGE_NODE)
+# The tests that run under node use this one (larkspire_node_test).
+find_program(LARKSPIRE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
+if(NOT LARKSPIRE_NODE)
   message(FATAL_ERROR
     "node is not on PATH, and npm runs under it: the page needs node (Debian's nodejs; "
     "`scripts/bootstrap run` installs it), ${page_off_hint}.")

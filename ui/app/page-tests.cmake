@@ -24,6 +24,11 @@ add_test(NAME page-unit
 set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
                      PROCESSORS ${page_test_processors})
 
+# Debian's chromium, where the run looks for it unless LARKSPIRE_CHROMIUM
+# names another (tests/browser/chromium.ts).
+if(NOT DEFINED ENV{LARKSPIRE_CHROMIUM})
+  larkspire_test_tools(page-browser /usr/bin/chromium chromium)
+endif()
 add_test(NAME page-browser
          COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.browser.config.ts
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
@@ -33,12 +38,14 @@ set_tests_properties(page-browser PROPERTIES
   PROCESSORS ${page_test_processors}
   TIMEOUT 1800)
 
-find_program(LARKSPIRE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
+# The lint as package.json gives it (`npm run lint`), so that a run by hand
+# fails on what fails here.
 add_test(NAME lint-page
-         COMMAND ${LARKSPIRE_NPX} --no-install eslint --max-warnings 0 .
+         COMMAND ${LARKSPIRE_NPM} run --silent lint
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 set_tests_properties(lint-page PROPERTIES LABELS unit)
-# The import rule held against a table of imports it must allow or refuse.
+# The import rule held against a table of imports it must allow or refuse,
+# under the node the page's build found.
 add_test(NAME lint-page-boundaries
          COMMAND ${LARKSPIRE_NODE} lint/import-boundaries.mjs
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
