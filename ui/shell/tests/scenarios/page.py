@@ -98,10 +98,10 @@ def breathing_rate(run):
 
 
 def page_web_process_ended(run):
-    """The page's web process killed from outside, twice: each time the program says why and
-    loads the page again in the same window, where it starts afresh at Overview and reads the
-    endpoint again; the second time with a read of the page waiting on a silent endpoint,
-    whose late answer goes nowhere."""
+    """The page's web process killed twice: the page is loaded again in the same window.
+    Each time the program says why and loads the page again, which starts afresh at Overview
+    and reads the endpoint again; the second time with a read of the page waiting on a silent
+    endpoint, whose late answer goes nowhere."""
     expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
     # The demo, a silent endpoint, then the demo again.
     phases = [{"mode": "serve"}, silent(), {"mode": "serve"}]
@@ -135,9 +135,9 @@ def page_web_process_ended(run):
 
 
 def page_web_process_keeps_ending(run):
-    """A web process that keeps ending: at its fourth end within a minute the program says so
-    and closes the window to the tray, as closing it does; the tray goes on, and "Open
-    Larkspire" makes a new window whose page starts afresh."""
+    """A web process that keeps ending: its fourth end in a minute closes the window.
+    The program says so and closes the window to the tray, as closing it does; the tray goes
+    on, and "Open Larkspire" makes a new window whose page starts afresh."""
     expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
     # The demo (the tray on Attention), then a healthy endpoint.
     endpoint = run.keep(Endpoint(run.args.standin,

@@ -372,8 +372,8 @@ def sway_window(run):
 
 
 def sway_web_process_ended(run):
-    """On sway, the page's web process killed from outside: the page loaded again is drawn in
-    the web view's own surface, breathes and takes clicks as before."""
+    """On sway, the page's web process killed: the page loaded again is drawn as before.
+    In the web view's own surface, breathing and taking clicks."""
     expect(run.args.page_script, "the Wayland scenario needs --page-script (test-hooks build)")
     sway = run.sway()
     run.keep(Endpoint(run.args.standin, []))
