@@ -11,6 +11,7 @@ from importlib.machinery import SourceFileLoader
 
 from harness.e2e_support import (Bus, Failure, Process, RUN_DIR, close_window, expect, pixel_argb,
                                  wait_for, x_windows)
+from harness.measure_memory import descendants
 
 
 PIPES = os.environ.get("LARKSPIRE_PIPE_DIR", "/tmp")
@@ -23,6 +24,7 @@ PASS_DEADLINE = 45.0
 QUIET_PASS = 6.5
 PREFIX = "larkspire-desktop: "
 CREATED = PREFIX + "window main created with the bridge as an initialization script"
+RELOADED = "the page's web process crashed; loading the page again"
 STALL = "Larkspire — the interface stopped checking. Open it to see why."
 TAIL = " Nothing was blocked — this endpoint observes only."
 COLOURS = {"Observing": (255, 17, 115, 212), "Attention": (255, 217, 119, 6),
@@ -179,6 +181,27 @@ class Desktop:
 
     def alive(self):
         return self.process.popen.poll() is None
+
+
+def web_processes(desktop):
+    """The program's web processes (WebKit's, under its sandbox), by pid."""
+    found = []
+    for pid in descendants(desktop.process.popen.pid):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().strip() == "WebKitWebProces":
+                    found.append(pid)
+        except OSError:
+            continue  # ended meanwhile
+    return found
+
+
+def kill_web_process(desktop, ended=()):
+    """Ends the page's web process from outside, as the OOM killer does; not one of `ended`."""
+    pid = wait_for("the page's web process", lambda: [
+        p for p in web_processes(desktop) if p not in ended], WINDOW_DEADLINE)[0]
+    os.kill(pid, signal.SIGKILL)
+    return pid
 
 
 def visible_windows(title):

@@ -2,19 +2,16 @@
 breathing marks run at, and its web process ended under it.
 """
 import os
-import signal
 import subprocess
 import time
 
 from harness.e2e_support import Process, expect, wait_for
-from harness.measure_memory import descendants
 from harness.program import (Desktop, Endpoint, FOCUSED_RATE, HEALTHY_TOOLTIP, PASS_DEADLINE, Page,
-                             READING, UNFOCUSED_RATE, WINDOW_DEADLINE, focus_window, geometry,
-                             healthy_lines, page_screenshot, serve, silent, snapshot,
-                             visible_window)
+                             READING, RELOADED, UNFOCUSED_RATE, WINDOW_DEADLINE, focus_window,
+                             geometry, healthy_lines, kill_web_process, page_screenshot, serve,
+                             silent, snapshot, visible_window)
 
 PAGE_READ = "get_status_snapshot -> ok"
-RELOADED = "the page's web process crashed; loading the page again"
 GIVEN_UP = ("the page's web process crashed; it ended more than 3 times in a minute, "
             "so the window closes")
 
@@ -100,35 +97,15 @@ def breathing_rate(run):
     desktop.quit()
 
 
-def web_processes(desktop):
-    """The program's web processes (WebKit's, under its sandbox), by pid."""
-    found = []
-    for pid in descendants(desktop.process.popen.pid):
-        try:
-            with open(f"/proc/{pid}/comm") as f:
-                if f.read().strip() == "WebKitWebProces":
-                    found.append(pid)
-        except OSError:
-            continue  # ended meanwhile
-    return found
-
-
-def kill_web_process(desktop, ended=()):
-    """Ends the page's web process from outside, as the OOM killer does; not one of `ended`."""
-    pid = wait_for("the page's web process",
-                   lambda: [p for p in web_processes(desktop) if p not in ended], WINDOW_DEADLINE)[0]
-    os.kill(pid, signal.SIGKILL)
-    return pid
-
-
 def page_web_process_ended(run):
-    """The page's web process killed from outside, twice: each time the program says why and
-    loads the page again in the same window, where it starts afresh at Overview and reads the
-    endpoint again; the second time with a read of the page waiting on a silent endpoint,
-    whose late answer goes nowhere."""
+    """The page's web process killed twice: the page is loaded again in the same window.
+    Each time the program says why and loads the page again, which starts afresh at Overview
+    and reads the endpoint again; the second time with a read of the page waiting on a silent
+    endpoint, whose late answer goes nowhere."""
     expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
     # The demo, a silent endpoint, then the demo again.
-    endpoint = run.keep(Endpoint(run.args.standin, [{"mode": "serve"}, silent(), {"mode": "serve"}]))
+    phases = [{"mode": "serve"}, silent(), {"mode": "serve"}]
+    endpoint = run.keep(Endpoint(run.args.standin, phases))
     env = dict(os.environ, LARKSPIRE_TEST_SCRIPT=run.args.page_script)
     desktop = Desktop(run, run.doubles(), env=env)
     window = desktop.window()
@@ -158,9 +135,9 @@ def page_web_process_ended(run):
 
 
 def page_web_process_keeps_ending(run):
-    """A web process that keeps ending: at its fourth end within a minute the program says so
-    and closes the window to the tray, as closing it does; the tray goes on, and "Open
-    Larkspire" makes a new window whose page starts afresh."""
+    """A web process that keeps ending: its fourth end in a minute closes the window.
+    The program says so and closes the window to the tray, as closing it does; the tray goes
+    on, and "Open Larkspire" makes a new window whose page starts afresh."""
     expect(run.args.page_script, "this scenario needs --page-script (test-hooks build)")
     # The demo (the tray on Attention), then a healthy endpoint.
     endpoint = run.keep(Endpoint(run.args.standin,

@@ -10,7 +10,8 @@ from harness.e2e_support import (APP_ID, Bus, Weston, expect, expect_frames_apar
                                  png_pixels, wait_for)
 from harness.private_session import uncomposited
 from harness.program import (Desktop, Endpoint, FOCUSED_RATE, PASS_DEADLINE, PREFIX, Page,
-                             WINDOW_DEADLINE, creations, serve, snapshot)
+                             RELOADED, WINDOW_DEADLINE, creations, kill_web_process, serve,
+                             snapshot)
 
 
 def wayland_run(run, *doubles_flags, display=None):
@@ -370,5 +371,33 @@ def sway_window(run):
     expect(others == [], f"{others}")
 
 
+def sway_web_process_ended(run):
+    """On sway, the page's web process killed: the page loaded again is drawn as before.
+    In the web view's own surface, breathing and taking clicks."""
+    expect(run.args.page_script, "the Wayland scenario needs --page-script (test-hooks build)")
+    sway = run.sway()
+    run.keep(Endpoint(run.args.standin, []))
+    env = dict(sway.client_env(), LARKSPIRE_TEST_SCRIPT=run.args.page_script,
+               WAYLAND_DEBUG="client")
+    sway.seat()
+    desktop = Desktop(run, run.doubles(), env=env)
+    wait_for("the window on sway", lambda: sway.window_of(APP_ID), WINDOW_DEADLINE)
+    page = Page(desktop)
+    page.wait_pane("Overview")
+    sway.msg(f'[app_id="{APP_ID}"]', "focus")
+    sway_choose(sway, page, "Protection")
+    page.wait_pane("Protection")
+    kill_web_process(desktop)
+    desktop.wait_log(RELOADED)
+    page.wait_pane("Overview", times=2)
+    page.wait_breathing("Overview", FOCUSED_RATE, True)
+    expect_page_drawn(run, sway, "sway-web-process-ended")
+    expect_frames_apart_from_window(desktop.process, 30, PASS_DEADLINE)
+    sway_choose(sway, page, "Monitoring")
+    page.wait_pane("Monitoring")
+    expect_page_drawn(run, sway, "sway-web-process-ended-monitoring")
+    desktop.quit()
+
+
 SCENARIOS = (program_wayland, program_wayland_watcher, program_wayland_frames, program_sway_watcher,
-             program_sway_activation, program_sway_start_token, sway_window)
+             program_sway_activation, program_sway_start_token, sway_window, sway_web_process_ended)
