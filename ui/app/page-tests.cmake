@@ -21,8 +21,9 @@ endif()
 add_test(NAME page-unit
          COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.config.ts
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+# About 15 s on four workers, a minute or so on a loaded two-core machine.
 set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
-                     PROCESSORS ${page_test_processors})
+                     PROCESSORS ${page_test_processors} TIMEOUT 300)
 
 add_test(NAME page-browser
          COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.browser.config.ts
@@ -37,7 +38,8 @@ find_program(LARKSPIRE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
 add_test(NAME lint-page
          COMMAND ${LARKSPIRE_NPX} --no-install eslint --max-warnings 0 .
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-set_tests_properties(lint-page PROPERTIES LABELS unit)
+# One core's work: about 13 s here, under a minute on a loaded two-core machine.
+set_tests_properties(lint-page PROPERTIES LABELS unit TIMEOUT 240)
 # The import rule held against a table of imports it must allow or refuse.
 add_test(NAME lint-page-boundaries
          COMMAND ${LARKSPIRE_NODE} lint/import-boundaries.mjs
