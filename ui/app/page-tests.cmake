@@ -21,24 +21,25 @@ endif()
 add_test(NAME page-unit
          COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.config.ts
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-# About 15 s on four workers, a minute or so on a loaded two-core machine.
+# About 16 s on two cores, half a minute when they are busy.
 set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
-                     PROCESSORS ${page_test_processors} TIMEOUT 300)
+                     PROCESSORS ${page_test_processors} TIMEOUT 180)
 
 add_test(NAME page-browser
          COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.browser.config.ts
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+# Two to three minutes on two cores, the test build of the page included.
 set_tests_properties(page-browser PROPERTIES
   LABELS e2e
   ENVIRONMENT "TZ=UTC;CI=1;LARKSPIRE_PAGE_TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-test"
   PROCESSORS ${page_test_processors}
-  TIMEOUT 1800)
+  TIMEOUT 900)
 
 find_program(LARKSPIRE_NODE node PATHS ENV PATH NO_DEFAULT_PATH)
 add_test(NAME lint-page
          COMMAND ${LARKSPIRE_NPX} --no-install eslint --max-warnings 0 .
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-# One core's work: about 13 s here, under a minute on a loaded two-core machine.
+# One core's work: about 25 s on two cores, under a minute when they are busy.
 set_tests_properties(lint-page PROPERTIES LABELS unit TIMEOUT 240)
 # The import rule held against a table of imports it must allow or refuse.
 add_test(NAME lint-page-boundaries
