@@ -21,8 +21,9 @@ endif()
 add_test(NAME page-unit
          COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.config.ts
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+# About 16 s on two cores, half a minute when they are busy.
 set_tests_properties(page-unit PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC;CI=1"
-                     PROCESSORS ${page_test_processors})
+                     PROCESSORS ${page_test_processors} TIMEOUT 180)
 
 # Debian's chromium, where the run looks for it unless LARKSPIRE_CHROMIUM
 # names another (tests/browser/chromium.ts).
@@ -32,18 +33,20 @@ endif()
 add_test(NAME page-browser
          COMMAND ${LARKSPIRE_NPX} --no-install vitest run --config vitest.browser.config.ts
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+# Two to three minutes on two cores, the test build of the page included.
 set_tests_properties(page-browser PROPERTIES
   LABELS e2e
   ENVIRONMENT "TZ=UTC;CI=1;LARKSPIRE_PAGE_TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}/page-test"
   PROCESSORS ${page_test_processors}
-  TIMEOUT 1800)
+  TIMEOUT 900)
 
 # The lint as package.json gives it (`npm run lint`), so that a run by hand
 # fails on what fails here.
 add_test(NAME lint-page
          COMMAND ${LARKSPIRE_NPM} run --silent lint
          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-set_tests_properties(lint-page PROPERTIES LABELS unit)
+# One core's work: about 25 s on two cores, under a minute when they are busy.
+set_tests_properties(lint-page PROPERTIES LABELS unit TIMEOUT 240)
 # The import rule held against a table of imports it must allow or refuse,
 # under the node the page's build found.
 add_test(NAME lint-page-boundaries

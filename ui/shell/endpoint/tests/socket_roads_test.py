@@ -332,16 +332,17 @@ class OpenFailures(unittest.TestCase):
             self.assertEqual((out, rc), ("refused", 1))
             self.assertEqual(err, BUSY_LINE)
 
-    @unittest.skipUnless(can_switch_user(), ACT_AS_NOBODY)
+
+# Run on their own, as the CTest test endpoint_socket_roads_as_nobody (see main).
+class AsNobody(unittest.TestCase):
     def test_a_directory_the_client_may_not_enter_is_denied(self):
         with tempfile.TemporaryDirectory() as directory:
             os.chmod(directory, 0o700)
             with StandIn(directory=directory) as endpoint:
-                for request in self.REQUESTS:
+                for request in OpenFailures.REQUESTS:
                     out, rc, _ = endpoint.probe(*request, as_nobody=True)
                     self.assertEqual((out, rc), ("denied", 1), request)
 
-    @unittest.skipUnless(can_switch_user(), ACT_AS_NOBODY)
     def test_an_endpoint_of_another_account_is_not_read(self):
         with tempfile.TemporaryDirectory() as directory:
             os.chmod(directory, 0o777)
@@ -541,8 +542,10 @@ class Hygiene(unittest.TestCase):
         with StandIn(scenario) as endpoint, StandIn({"mode": "busy"}) as busy:
             busy.wait_until_busy()
             env = dict(os.environ, LARKSPIRE_PIPE_DIR=endpoint.dir)
+            # A few seconds' work; the wait ends well inside the test's TIMEOUT
+            # (tools/probe/CMakeLists.txt), so the stand-ins are still stopped.
             done = subprocess.run([HYGIENE, busy.dir], env=env, capture_output=True, text=True,
-                                  timeout=600)
+                                  timeout=2 * DEADLINE)
         sys.stderr.write(done.stdout)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         outcomes = dict(line.split() for line in done.stdout.splitlines()[:-1])
@@ -550,5 +553,21 @@ class Hygiene(unittest.TestCase):
             self.assertIn(outcome, outcomes)
 
 
+def main():
+    """Runs every class but AsNobody, or with --as-nobody that one alone.
+    The runs as the user nobody are a CTest test of their own so that, where
+    they cannot run, CTest counts the skip (exit 77) with its reason."""
+    as_nobody = "--as-nobody" in sys.argv
+    if as_nobody:
+        sys.argv.remove("--as-nobody")
+        if not can_switch_user():
+            print("skipped: " + ACT_AS_NOBODY, file=sys.stderr)
+            sys.exit(77)
+    names = [name for name, value in globals().items()
+             if isinstance(value, type) and issubclass(value, unittest.TestCase)
+             and (value is AsNobody) == as_nobody]
+    unittest.main(defaultTest=names)
+
+
 if __name__ == "__main__":
-    unittest.main()
+    main()

@@ -26,16 +26,24 @@ class Failure(Exception):
     pass
 
 
+class OutOfTime(Failure):
+    """The run's own limit ran out (harness.private_session.play): raised in
+    whatever the scenario was doing, and told what it was waiting for."""
+
+
 def wait_for(what, probe, timeout=DEADLINE, interval=0.05):
     """Calls probe until it gives something true; fails after timeout seconds."""
     end = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
+    try:
+        while True:
+            value = probe()
+            if value:
+                return value
+            if time.monotonic() > end:
+                raise Failure("timed out waiting for " + what)
+            time.sleep(interval)
+    except OutOfTime as out_of_time:
+        raise OutOfTime(f"{out_of_time}, waiting for {what}") from None
 
 
 def expect(condition, message):
@@ -87,6 +95,8 @@ class Process:
             return self.popen.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure(f"{self.name} did not end")
+        except OutOfTime as out_of_time:
+            raise OutOfTime(f"{out_of_time}, waiting for {self.name} to end") from None
 
     def stop(self):
         if self.popen.poll() is None:

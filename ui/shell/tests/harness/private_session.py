@@ -6,6 +6,11 @@ folder, and a private session bus with no service directories
 (session-bus.conf), runs the command inside that bus, and ends every process
 it started, also the ones that outlived their parents (WebKit's processes,
 the bus's services). Inside, play() runs the scenario.
+
+A test's runner is given the test's time limit (CTest's TIMEOUT, --limit) and
+ends its run before CTest would stop it, so that its clean-up runs and it says
+what it was waiting for: the scenario gives up first, names its wait and ends
+what it started; the session ends after it, leaving time for its own clean-up.
 """
 import ctypes
 import os
@@ -15,10 +20,16 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
-from harness.e2e_support import Failure
+from harness.e2e_support import Failure, OutOfTime
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# How long before the test's limit each part gives up: the session leaves
+# time for its clean-up (end_every_child's 15 s, Xvfb's 10 s); the scenario
+# for its processes' stops (up to 10 s each) and then the session's.
+SESSION_ENDS_BEFORE = 30
+SCENARIO_ENDS_BEFORE = 90
 
 
 def start_xvfb():
@@ -112,18 +123,24 @@ def end_every_child(timeout=15.0):
         time.sleep(0.05)
 
 
-def run_in_session(command, timeout=900, **extra_env):
+def run_in_session(command, limit=None, **extra_env):
     """Runs command inside a private session (see the module's text) with
-    extra_env added to its environment; gives its exit code."""
+    extra_env added to its environment; gives its exit code. With limit (the
+    test's, in seconds) the session ends SESSION_ENDS_BEFORE earlier."""
     become_subreaper()
     top = tempfile.mkdtemp(prefix="larkspire-run-")
     xvfb = None
+    timeout = limit - SESSION_ENDS_BEFORE if limit else None
     try:
         env = private_env(top, LARKSPIRE_E2E_DIR=top, **extra_env)
         xvfb, display = start_xvfb()
         env["DISPLAY"] = display
         bus = ["dbus-run-session", "--config-file", os.path.join(HERE, "session-bus.conf"), "--"]
         return subprocess.run(bus + command, env=env, timeout=timeout).returncode
+    except subprocess.TimeoutExpired:
+        print(f"the session ran over {timeout} s (the test's limit, {limit} s, less its clean-up): "
+              "ended it", flush=True)
+        return 1
     finally:
         if xvfb is not None:
             stop_xvfb(xvfb)
@@ -131,20 +148,36 @@ def run_in_session(command, timeout=900, **extra_env):
         shutil.rmtree(top, ignore_errors=True)
 
 
-def play(scenario, run):
+def play(scenario, run, limit=None):
     """Plays one scenario inside the session; on a failure prints what every
-    process of the run wrote. Gives the exit code."""
+    process of the run wrote. With limit (the test's, in seconds) it gives up
+    SCENARIO_ENDS_BEFORE earlier, or when the session ends it, and says where
+    it was. Gives the exit code."""
     name = scenario.__name__
+    seconds = limit - SCENARIO_ENDS_BEFORE if limit else 0
+
+    def out_of_time(signum, _frame):
+        if signum == signal.SIGALRM:
+            raise OutOfTime(f"ran over {seconds} s (the test's limit, {limit} s, less the clean-up)")
+        raise OutOfTime("ended by the session")
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(seconds)
     try:
         scenario(run)
         print(f"{name}: passed")
         return 0
     except Failure as failure:
         print(f"{name}: FAILED: {failure}")
+        if isinstance(failure, OutOfTime):
+            traceback.print_exc(file=sys.stdout)
         for thing in run.started:
             print(getattr(thing, "process", thing).dump())
         return 1
     finally:
+        signal.alarm(0)
+        signal.signal(signal.SIGTERM, signal.SIG_DFL)
         run.finish()
 
 

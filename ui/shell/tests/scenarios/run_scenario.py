@@ -3,12 +3,14 @@
 
   run_scenario.py SCENARIO --program PATH --standin PATH [--artifacts DIR]
                   [--page-script PATH] [--packaging DIR] [--desktop-entries DIR]
+                  [--limit SECONDS]
   run_scenario.py --list
 
 The scenarios live beside this file, one file per subject (SUBJECTS); --list
 prints each with the first line of its docstring. The session is the
 harness's (harness.private_session): its own X display, HOME, XDG folders,
-pipe folder and session bus; the scenario is played inside it.
+pipe folder and session bus; the scenario is played inside it. --limit is
+the test's time limit (CTest's TIMEOUT): the run ends itself before it.
 """
 import argparse
 import os
@@ -50,6 +52,7 @@ def main():
     parser.add_argument("--page-script", help="the test-only page script (test-hooks build)")
     parser.add_argument("--packaging", help="the build's packaging folder (desktop entry, icons)")
     parser.add_argument("--desktop-entries", help="the installed desktop entries' folder")
+    parser.add_argument("--limit", type=int, help="the test's time limit in seconds (none by hand)")
     parser.add_argument("--in-session", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.list:
@@ -59,9 +62,9 @@ def main():
         parser.error("a scenario, --program and --standin are needed")
     scenario = SCENARIOS[args.scenario]
     if args.in_session:
-        return play(scenario, Run(args))
+        return play(scenario, Run(args), args.limit)
     command = ["/usr/bin/python3", os.path.abspath(__file__), "--in-session"] + sys.argv[1:]
-    return run_in_session(command, GTK_A11Y="none", **getattr(scenario, "session_env", {}))
+    return run_in_session(command, args.limit, GTK_A11Y="none", **getattr(scenario, "session_env", {}))
 
 
 if __name__ == "__main__":

@@ -48,6 +48,10 @@ TEST(PeerTrust, OnlyTheSuperuserOrOurOwnAccount) {
   EXPECT_FALSE(peer_is_trusted(1000, 0));
 }
 
+// Accounts other than ours, for the superuser to act as.
+constexpr uid_t nobody = 65534;
+constexpr uid_t other_account = 65533;
+
 // A listening socket in a fresh directory.
 class SocketDirectory : public ::testing::Test {
 protected:
@@ -137,10 +141,17 @@ TEST_F(SocketDirectory, AFullBacklogIsBusy) {
 }
 
 TEST_F(SocketDirectory, ADirectoryWeMayNotEnterIsDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser passes every permission";
   listen_at("larkspire-ui", 4);
   fs::permissions(dir_, fs::perms::none);
+  // The superuser passes every permission: it opens as the user nobody.
+  const bool superuser = ::geteuid() == 0;
+  if (superuser) {
+    ASSERT_EQ(::seteuid(nobody), 0);
+  }
   const auto opened = opener()->open("larkspire-ui");
+  if (superuser) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(opened.error(), PipeOpenFailure::denied);
 }
@@ -199,9 +210,6 @@ std::vector<std::string> untrusted_lines(const std::string& log) {
   }
   return lines;
 }
-
-constexpr uid_t nobody = 65534;
-constexpr uid_t other_account = 65533;
 
 TEST_F(SocketDirectory, AnUntrustedListenerIsRefusedAtEveryOpenAndReportedOncePerOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "a listener of another account needs the superuser";
