@@ -135,10 +135,13 @@ class Doubles:
         return wait_for("an item to register", lambda: self.events("item"))[0]["service"]
 
     def wait_host_read(self, value, after=0):
-        """Until an item has read IsStatusNotifierHostRegistered as `value`,
-        counting only reads after the first `after` of them."""
-        wait_for(f"the host to be read as {value}",
-                 lambda: any(e["value"] == value for e in self.events("host-read")[after:]))
+        """Until an item has read IsStatusNotifierHostRegistered as `value` and
+        taken the answer, counting only reads after the first `after` of them."""
+        def taken():
+            numbers = {e["read"] for e in self.events("host-read-taken")}
+            return any(e["value"] == value and e["read"] in numbers
+                       for e in self.events("host-read")[after:])
+        wait_for(f"the host to be read as {value} and the answer taken", taken)
 
     def host_registers(self):
         """A --no-host watcher gains its host."""

@@ -13,7 +13,10 @@ every item that registers and every notification shown:
    "hints": {...}, "image": {"width": ..., "height": ..., "rowstride": ...,
    "alpha": ..., "bits": ..., "channels": ..., "bytes": ...} or null}
   {"event": "capabilities"}
-  {"event": "host-read", "value": ...} (IsStatusNotifierHostRegistered read)
+  {"event": "host-read", "value": ..., "read": N} (IsStatusNotifierHostRegistered
+                                                  read, numbered from 0)
+  {"event": "host-read-taken", "read": N} (the reader has taken that answer: it
+                                          answered a call sent after it)
 
 --refuse-notifications answers every Notify with a D-Bus error.
 --hang-notifications takes every Notify and never answers it (a hung server).
@@ -77,6 +80,7 @@ class Doubles:
         self.next_id = 1
         self.held = []  # unanswered calls, kept so that no reply is ever sent
         self.host = not args.no_host
+        self.reads = 0
 
     def write(self, event):
         self.record.write(json.dumps(event) + "\n")
@@ -102,9 +106,27 @@ class Doubles:
         if name == "RegisteredStatusNotifierItems":
             return GLib.Variant("as", self.items if self.host else [])
         if name == "IsStatusNotifierHostRegistered":
-            self.write({"event": "host-read", "value": self.host})
+            self.write({"event": "host-read", "value": self.host, "read": self.reads})
+            # Called once this getter has returned: its call goes out after the answer.
+            GLib.idle_add(self.follow_answer, conn, sender, self.reads)
+            self.reads += 1
             return GLib.Variant("b", self.host)
         return GLib.Variant("i", 0)
+
+    def follow_answer(self, conn, reader, read):
+        """Calls the reader's item after an answer: the bus keeps the order of
+        one connection's messages, and the reader's main loop takes the answer
+        before the call, so the call's reply says the answer is taken."""
+        def answered(_conn, result):
+            try:
+                conn.call_finish(result)
+            except GLib.Error:
+                return  # the reader went away, or has no item
+            self.write({"event": "host-read-taken", "read": read})
+        conn.call(reader, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                  GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Id")), None,
+                  Gio.DBusCallFlags.NONE, -1, None, answered)
+        return GLib.SOURCE_REMOVE
 
     def host_registers(self):
         if not self.host and self.args.watcher:

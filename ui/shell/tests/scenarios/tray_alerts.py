@@ -417,7 +417,6 @@ def program_watcher_without_host(run):
     doubles.wait_host_read(False, after=reads)
     doubles.host_registers()
     doubles.wait_host_read(True)
-    time.sleep(0.5)  # the answer on its way to the program
     closing_keeps_it_in_the_tray(program, service)
 
 
@@ -431,7 +430,6 @@ def program_watcher_later(run):
     doubles = run.doubles("--no-notifications")
     service = doubles.wait_item()
     doubles.wait_host_read(True)
-    time.sleep(0.5)  # the answer on its way to the program
     closing_keeps_it_in_the_tray(program, service)
 
 

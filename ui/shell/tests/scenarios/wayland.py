@@ -224,6 +224,50 @@ def command_of(pid):
         return ""
 
 
+# sway keeps a token 30 s: a run slower than this from taking the tokens to
+# presenting the first of them could not tell a used token from an expired
+# one, so it starts again with fresh tokens.
+TOKEN_RUN_LIMIT = 25.0
+TOKEN_ATTEMPTS = 3
+
+
+def started_with_token(run, sway, host):
+    """Takes two tokens of one click in the host's window and starts the
+    program with the first; once its window has the focus, the host presents
+    itself with that token. Gives the program, the tokens and the seconds
+    from taking them to the compositor's having the host's request, or None
+    for the program when its window came too late to tell (ended again)."""
+    give_host_focus(sway)
+    tokens = []
+    for _ in range(2):
+        host_does(sway, host, "token")
+        tokens.append(next(l for l in reversed(host.stdout_lines()) if l.startswith("token "))[6:])
+    given = time.monotonic()
+
+    env = sway.client_env()
+    env.update(XDG_ACTIVATION_TOKEN=tokens[0], DESKTOP_STARTUP_ID="larkspire-test-startup-id")
+    program = run.program(env=env)
+    wait_for("the program's window in sway's tree", lambda: sway.window_of(APP_ID), WINDOW_DEADLINE)
+    # A window shown this late may have come after its token expired: its
+    # focus, or its lack, would say nothing.
+    if time.monotonic() - given < TOKEN_RUN_LIMIT:
+        wait_for("the program's window to have the focus", lambda: focused(sway, APP_ID))
+        present(host, tokens[0])
+    waited = time.monotonic() - given
+    if waited < TOKEN_RUN_LIMIT:
+        return program, tokens, waited
+    program.stop()
+    wait_for("the slow start's window to close", lambda: sway.window_of(APP_ID) is None)
+    return None, tokens, waited
+
+
+def present(host, token):
+    """The host asks the compositor to activate its window with token."""
+    answered = len(host_answers(host))
+    host.send("present " + token)
+    wait_for("the host's answer", lambda: host_answers(host)[answered:])
+
+
 @uncomposited
 def program_sway_start_token(run):
     """Started by a launcher with a token (XDG_ACTIVATION_TOKEN), the program
@@ -231,38 +275,31 @@ def program_sway_start_token(run):
     has the token used up once the window is shown (the test host, presenting
     itself with it, stays behind, while with another token of the same click
     it comes to the front), and none of the program's processes (WebKit's)
-    inherits the token or DESKTOP_STARTUP_ID."""
+    inherits the token or DESKTOP_STARTUP_ID. A start too slow to tell a used
+    token from an expired one is tried again with fresh tokens."""
     sway = run.sway(ACTIVATION_SWAY)
     sway.seat()
     host = run.activation_host(sway)
     wait_for("the host's window to have the focus", lambda: focused(sway, HOST_APP_ID))
-    tokens = []
-    for _ in range(2):
-        host_does(sway, host, "token")
-        tokens.append(next(l for l in reversed(host.stdout_lines()) if l.startswith("token "))[6:])
-    given = time.monotonic()
-
     run.endpoint([serve(snapshot(run.args.standin))])
     run.doubles()
-    env = sway.client_env()
-    env.update(XDG_ACTIVATION_TOKEN=tokens[0], DESKTOP_STARTUP_ID="larkspire-test-startup-id")
-    program = run.program(env=env)
-    wait_for("the program's window to have the focus", lambda: focused(sway, APP_ID))
 
-    def present(token):
-        answered = len(host_answers(host))
-        host.send("present " + token)
-        wait_for("the host's answer", lambda: host_answers(host)[answered:])
-    present(tokens[0])
-    # sway keeps a token 30 s: past that, a token left unused would be refused too.
-    waited = time.monotonic() - given
-    print(f"program_sway_start_token: the program's token tried again after {waited:.1f} s")
-    expect(waited < 25, "too slow to tell a used token from an expired one")
+    name = "program_sway_start_token"
+    for attempt in range(1, TOKEN_ATTEMPTS + 1):
+        program, tokens, waited = started_with_token(run, sway, host)
+        if program is not None:
+            print(f"{name}: the program's token tried again after {waited:.1f} s")
+            break
+        again = ": again with fresh tokens" if attempt < TOKEN_ATTEMPTS else ""
+        print(f"{name}: start {attempt} of {TOKEN_ATTEMPTS} too slow, {waited:.1f} s from the "
+              f"tokens to the window's focus against sway's 30 s for a token{again}")
+    expect(program is not None, f"all {TOKEN_ATTEMPTS} starts too slow to tell a used token "
+                                "from an expired one")
     end = time.monotonic() + 1.5
     while time.monotonic() < end:
         expect(focused(sway, APP_ID), "the host came to the front with the program's token")
         time.sleep(0.1)
-    present(tokens[1])
+    present(host, tokens[1])
     wait_for("the host to come to the front with a token no one used",
              lambda: focused(sway, HOST_APP_ID))
 
@@ -272,8 +309,8 @@ def program_sway_start_token(run):
     expect(any("WebKitWebProcess" in n for n in names.values()), f"no web process in {names}")
     for pid in children:
         env = environment_of(pid) or {}
-        for name in ("XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"):
-            expect(name not in env, f"{names[pid]} ({pid}) has {name}")
+        for variable in ("XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"):
+            expect(variable not in env, f"{names[pid]} ({pid}) has {variable}")
     wayland_end(program)
 
 

@@ -26,10 +26,13 @@ import time
 from importlib.machinery import SourceFileLoader
 
 from harness.e2e_support import Failure
-from harness.private_session import become_subreaper, end_every_child
+from harness.private_session import HERE as HARNESS, become_subreaper, end_every_child
 from harness.program_output import Output
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 DEADLINE = 90.0  # generous: the first start of WebKit's processes is slow on a busy machine
+# The private session bus of every run of the program: nothing is started on demand.
+SESSION_BUS = ["dbus-run-session", "--config-file", os.path.join(HARNESS, "session-bus.conf"), "--"]
 
 
 def wait_until(check, what, timeout=DEADLINE, step=0.05):
@@ -39,7 +42,7 @@ def wait_until(check, what, timeout=DEADLINE, step=0.05):
         if value:
             return value
         time.sleep(step)
-    raise Failure(f"timed out waiting for {what}")
+    raise Failure(f"timed out waiting for {what() if callable(what) else what}")
 
 
 def start_display():
@@ -64,23 +67,114 @@ def find_window(env, title):
     return ids.split()[0] if ids else ""
 
 
-def choose_path(env, path):
-    """Types an absolute path into the focused GTK picker and accepts it.
-    The "/" opens the location entry and gives it the focus before GTK has
-    drawn it: a release that comes sooner than a person's (xdotool's comes
-    12 ms after the press) reaches a widget that is not there yet, a GTK
-    critical of its own, and on a loaded machine the first characters typed
-    after it are lost. So that key is held as a person holds it. Pacing for
-    GTK's key handling, not waits for results. The Return goes to the
-    focused picker, not to its window: xdotool would look the window up
-    again for the key's release, after the press closed it."""
+def choose_path(env, entry, picker, path):
+    """Types an absolute path into the focused GTK picker of that title and
+    accepts it. The "/" brings up the picker's location entry, a new one at
+    each pick, with the focus; until GTK shows it, which a loaded machine
+    puts off, GTK drops every key that reaches it (with a critical), the
+    "/"'s release too. So that key is held until the entry shows, as read
+    over the accessibility bus by `entry` (a PickerEntry), the rest is typed
+    then, and the Return given once the entry holds the whole path. The
+    Return goes to the focused picker, not to its window: xdotool would look
+    the window up again for the key's release, after the press closed it."""
     xdotool(env, "keydown", "slash")
-    time.sleep(0.3)
+    wait_until(lambda: entry.text(picker) is not None, f"the location entry of {picker!r}")
     xdotool(env, "keyup", "slash")
-    time.sleep(0.3)
-    xdotool(env, "type", "--delay", "40", path[1:])
-    time.sleep(0.8)
+    xdotool(env, "type", path[1:])
+    held = []
+    wait_until(lambda: held.append(entry.text(picker)) or held[-1] == path,
+               lambda: f"the location entry to hold {path!r}, not {held[-1]!r}")
     xdotool(env, "key", "Return")
+
+
+def accessibility_bus(env, as_user):
+    """The run's accessibility bus, as a desktop session starts it (in a
+    session bus of its own): gives its launcher and its address, which the
+    launcher publishes on the display. The program and this test are given
+    that address; nothing else of the run reaches it."""
+    launcher = subprocess.Popen(as_user + SESSION_BUS + ["/usr/libexec/at-spi-bus-launcher",
+                                                         "--launch-immediately"],
+                                env=env, start_new_session=True, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    def published():
+        out = subprocess.run(["xprop", "-root", "AT_SPI_BUS"], env=env, capture_output=True,
+                             text=True).stdout
+        match = re.search(r'= "(.+)"$', out.strip())
+        return match.group(1) if match else None
+    return launcher, wait_until(published, "the accessibility bus")
+
+
+class PickerEntry:
+    """picker_entry.py, run as the program's user on the run's accessibility
+    bus: what the location entry of a picker holds."""
+
+    def __init__(self, as_user, env):
+        self.process = subprocess.Popen(
+            as_user + ["/usr/bin/python3", os.path.join(HERE, "picker_entry.py")], env=env,
+            start_new_session=True, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+            encoding="utf-8")
+
+    def text(self, picker):
+        """The text of that picker's entry that is shown and has the focus,
+        or None while it has none."""
+        self.process.stdin.write(picker + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise Failure("the accessibility reader ended")
+        return json.loads(line)["text"]
+
+
+def on_accessibility_bus(env, address):
+    """The program's environment on the accessibility bus at address."""
+    for name in ("NO_AT_BRIDGE", "GTK_A11Y"):
+        env.pop(name, None)
+    env["AT_SPI_BUS_ADDRESS"] = address
+
+
+def keyboard_for(display, text):
+    """Readies the display's keyboard, before the program reads its map, for
+    typing text: each character the keymap lacks gets a free key of its own
+    (xdotool binds a missing one for each key and unbinds it right after, so
+    a program that takes the key late, as on a loaded machine, finds it
+    unbound and drops it), and a key held down does not repeat."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                     ctypes.POINTER(ctypes.c_int)]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                        ctypes.POINTER(ctypes.c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise Failure("cannot open the display to ready its keyboard")
+    try:
+        low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        x11.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+        count = high.value - low.value + 1
+        table = x11.XGetKeyboardMapping(dpy, low.value, count, ctypes.byref(per))
+        keys = [[table[k * per.value + i] for i in range(per.value)] for k in range(count)]
+        x11.XFree(table)
+        bound = {sym for syms in keys for sym in syms}
+        free = [low.value + k for k, syms in enumerate(keys) if not any(syms)]
+        # Latin-1 keysyms are the characters' code points; others are Unicode's.
+        wanted = {ord(c) if ord(c) < 0x100 else 0x1000000 | ord(c) for c in text}
+        for sym in sorted(wanted - bound):
+            check(bool(free), "no free key for " + chr(sym & 0xffffff))
+            x11.XChangeKeyboardMapping(dpy, free.pop(), 1, (ctypes.c_ulong * 1)(sym), 1)
+        x11.XAutoRepeatOff(dpy)
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 def transient_for(env, window):
@@ -165,10 +259,12 @@ def failed(failure, output):
     return 1
 
 
-def tear_down(app, endpoint, xvfb, root):
+def tear_down(app, endpoint, xvfb, root, launcher=None, entry=None):
     """Ends what a run started, whatever it got to, and removes its files."""
     stop(app)
     stop(endpoint)
+    stop(entry and entry.process)
+    stop(launcher)
     if xvfb is not None:
         xvfb.terminate()
         xvfb.wait()
@@ -192,8 +288,9 @@ def private_env(root, page_script, owner=None):
                XDG_DATA_HOME=os.path.join(home, ".local/share"),
                XDG_CACHE_HOME=os.path.join(home, ".cache"),
                XDG_STATE_HOME=os.path.join(home, ".local/state"), XDG_RUNTIME_DIR=runtime,
-               LARKSPIRE_PIPE_DIR=pipes, LARKSPIRE_TEST_SCRIPT=page_script, GTK_A11Y="none",
-               NO_AT_BRIDGE="1")
+               LARKSPIRE_PIPE_DIR=pipes, LARKSPIRE_TEST_SCRIPT=page_script,
+               # The picker's settings in memory: the private bus starts no settings service.
+               GSETTINGS_BACKEND="memory")
     return env
 
 
@@ -222,11 +319,15 @@ def run(program, standin, page_script, out_dir, unprivileged, contract=None):
     as_user = AS_NOBODY if unprivileged else []
     env = private_env(root, page_script, NOBODY if unprivileged else None)
     pipes = env["LARKSPIRE_PIPE_DIR"]
-    xvfb = endpoint = app = None
+    xvfb = endpoint = app = launcher = entry = None
     output = None
     try:
         xvfb, display = start_display()
         env["DISPLAY"] = display
+        launcher, address = accessibility_bus(env, as_user)
+        on_accessibility_bus(env, address)
+        entry = PickerEntry(as_user, env)
+        chosen = os.path.join(root, "scan target é.txt")
         answers = ["--demo"]
         if contract is not None:
             bodies, scenario = fixed_bodies(standin, root)
@@ -239,8 +340,8 @@ def run(program, standin, page_script, out_dir, unprivileged, contract=None):
         wait_until(lambda: all(os.path.exists(os.path.join(pipes, name))
                                for name in ("larkspire-ui", "larkspire-control")),
                    "the stand-in endpoint's two sockets")
-        command = ["dbus-run-session", "--", program]
-        app = subprocess.Popen(as_user + command, env=env, start_new_session=True,
+        keyboard_for(display, chosen)
+        app = subprocess.Popen(as_user + SESSION_BUS + [program], env=env, start_new_session=True,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = Output(app.stdout)
 
@@ -318,12 +419,10 @@ def run(program, standin, page_script, out_dir, unprivileged, contract=None):
         result_of(output, "pick-file-open")
         dialog = wait_until(lambda: find_window(env, "Choose a file for Larkspire to examine"),
                             "the file chooser")
-        chosen = os.path.join(root, "scan target é.txt")
         with open(chosen, "w") as f:
             f.write("x")
         xdotool(env, "windowfocus", "--sync", dialog)
-        time.sleep(0.3)  # pacing for GTK's key handling, not a wait for a result
-        choose_path(env, chosen)
+        choose_path(env, entry, "Choose a file for Larkspire to examine", chosen)
         picked = result_of(output, "pick-file")
         check(picked == {"ok": True, "value": chosen}, f"chosen file: {picked}")
         output.wait_for("^larkspire-desktop: pick_scan_target -> chosen$", "the pick's log line")
@@ -360,7 +459,7 @@ def run(program, standin, page_script, out_dir, unprivileged, contract=None):
     except Failure as failure:
         return failed(failure, output)
     finally:
-        tear_down(app, endpoint, xvfb, root)
+        tear_down(app, endpoint, xvfb, root, launcher, entry)
 
 
 def standin_built(standin):

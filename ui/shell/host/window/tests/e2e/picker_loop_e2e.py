@@ -16,9 +16,10 @@ import sys
 import tempfile
 import time
 
-from main_window_e2e import (Failure, Output, become_subreaper, check, choose_path, failed,
-                             find_window, is_modal, private_env, standin_built, start_display,
-                             tear_down, transient_for, wait_until, xdotool)
+from main_window_e2e import (SESSION_BUS, Failure, Output, PickerEntry, accessibility_bus,
+                             become_subreaper, check, choose_path, failed, find_window, is_modal,
+                             keyboard_for, on_accessibility_bus, private_env, standin_built,
+                             start_display, tear_down, transient_for, wait_until, xdotool)
 
 PICKS = 60
 CHOSEN_FROM = 50
@@ -69,17 +70,21 @@ def run(program, standin, page_script):
     chosen = os.path.join(root, "picked é.txt")
     with open(chosen, "w") as f:
         f.write("x")
-    xvfb = endpoint = app = None
+    xvfb = endpoint = app = launcher = entry = None
     output = None
     try:
         xvfb, display = start_display()
         env["DISPLAY"] = display
+        launcher, address = accessibility_bus(env, [])
+        on_accessibility_bus(env, address)
+        entry = PickerEntry([], env)
         endpoint = subprocess.Popen([standin, "--demo", "--dir", pipes], env=env,
                                     start_new_session=True, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
         wait_until(lambda: os.path.exists(os.path.join(pipes, "larkspire-ui")),
                    "the stand-in endpoint's status socket")
-        app = subprocess.Popen(["dbus-run-session", "--", program], env=env,
+        keyboard_for(display, chosen)
+        app = subprocess.Popen(SESSION_BUS + [program], env=env,
                                start_new_session=True, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT)
         output = Output(app.stdout)
@@ -95,10 +100,9 @@ def run(program, standin, page_script):
             check(transient_for(env, dialog) == int(window), f"picker {n} is not over the window")
             check(is_modal(env, dialog), f"picker {n} is not modal")
             xdotool(env, "windowfocus", "--sync", dialog)
-            time.sleep(0.3)  # pacing for GTK's key handling
             time.sleep(LONG_PICKS.get(n, 0.0))
             if n >= CHOSEN_FROM:
-                choose_path(env, chosen)
+                choose_path(env, entry, title, chosen)
                 want = '"ok":true,"value":"%s"' % chosen
             elif n % 2 == 0:
                 press(env, "Escape")
@@ -123,7 +127,7 @@ def run(program, standin, page_script):
     except Failure as failure:
         return failed(failure, output)
     finally:
-        tear_down(app, endpoint, xvfb, root)
+        tear_down(app, endpoint, xvfb, root, launcher, entry)
 
 
 def main(argv):
