@@ -4,7 +4,7 @@ import re
 import threading
 import time
 
-from harness.e2e_support import Failure
+from harness.e2e_support import Failure, OutOfTime
 
 DEADLINE = 90.0  # generous: the first start of WebKit's processes is slow on a busy machine
 
@@ -31,16 +31,19 @@ class Output:
     def wait_for(self, pattern, what, timeout=DEADLINE):
         regex = re.compile(pattern)
         end = time.monotonic() + timeout
-        with self.cond:
-            while True:
-                for line in self.lines:
-                    match = regex.search(line)
-                    if match:
-                        return match
-                left = end - time.monotonic()
-                if left <= 0 or self.closed:
-                    raise Failure(f"never saw {what} ({pattern})")
-                self.cond.wait(left)
+        try:
+            with self.cond:
+                while True:
+                    for line in self.lines:
+                        match = regex.search(line)
+                        if match:
+                            return match
+                    left = end - time.monotonic()
+                    if left <= 0 or self.closed:
+                        raise Failure(f"never saw {what} ({pattern})")
+                    self.cond.wait(left)
+        except OutOfTime as out_of_time:
+            raise OutOfTime(f"{out_of_time}, waiting for {what}") from None
 
     def index(self, line_text, after=-1):
         with self.cond:

@@ -4,14 +4,14 @@ bus, against the stand-in endpoint: the window, the seven bridge methods, the
 page's policy and navigation rules, and closing the window to the tray.
 
 usage: main_window_e2e.py PROGRAM STANDIN PAGE_SCRIPT OUTPUT_DIR [--unprivileged]
-                         [--contract CONTRACT_TOOL]
+                         [--contract CONTRACT_TOOL] [--limit SECONDS]
 With --unprivileged the program and the endpoint run as the user nobody
 (only possible when the test runs as root). With --contract, the endpoint
 answers every snapshot and findings read with one fixed body each, and what
 the page receives must be, byte for byte, what the contract tool
 (larkspire-contract) writes for those bodies. Exit 77
 (skipped) when the stand-in endpoint is not built, or --unprivileged is asked
-without root.
+without root. --limit is the test's time limit: the run ends itself before it.
 """
 import ctypes
 import json
@@ -23,10 +23,12 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 from importlib.machinery import SourceFileLoader
 
-from harness.e2e_support import Failure
-from harness.private_session import HERE as HARNESS, become_subreaper, end_every_child
+from harness.e2e_support import Failure, OutOfTime
+from harness.private_session import (HERE as HARNESS, SCENARIO_ENDS_BEFORE, become_subreaper,
+                                     end_every_child)
 from harness.program_output import Output
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -37,12 +39,30 @@ SESSION_BUS = ["dbus-run-session", "--config-file", os.path.join(HARNESS, "sessi
 
 def wait_until(check, what, timeout=DEADLINE, step=0.05):
     end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = check()
-        if value:
-            return value
-        time.sleep(step)
+    try:
+        while time.monotonic() < end:
+            value = check()
+            if value:
+                return value
+            time.sleep(step)
+    except OutOfTime as out_of_time:
+        raise OutOfTime(f"{out_of_time}, waiting for {what() if callable(what) else what}") from None
     raise Failure(f"timed out waiting for {what() if callable(what) else what}")
+
+
+def give_up_before(argv):
+    """With --limit SECONDS (the test's time limit, CTest's TIMEOUT), the run gives
+    up SCENARIO_ENDS_BEFORE earlier, in whatever it waits for, and ends what it
+    started before CTest would stop it. No limit by hand."""
+    if "--limit" not in argv:
+        return
+    limit = int(argv[argv.index("--limit") + 1])
+    seconds = limit - SCENARIO_ENDS_BEFORE
+
+    def out_of_time(_signum, _frame):
+        raise OutOfTime(f"ran over {seconds} s (the test's limit, {limit} s, less the clean-up)")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(seconds)
 
 
 def start_display():
@@ -254,6 +274,8 @@ AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-group
 def failed(failure, output):
     """The failure and, when the program ran, all it wrote: exit status 1."""
     print(f"FAILED: {failure}", file=sys.stderr)
+    if isinstance(failure, OutOfTime):
+        traceback.print_exc()  # where the run was
     if output is not None:
         print("---- program output ----\n" + output.dump(), file=sys.stderr)
     return 1
@@ -489,6 +511,7 @@ def main(argv):
               "the tree sits under a directory closed to other users", file=sys.stderr)
         return 77
     become_subreaper()
+    give_up_before(argv)
     return run(program, standin, page_script, out_dir, unprivileged, contract)
 
 

@@ -6,8 +6,9 @@ critical on its output. A few of the first picks stay open for longer than
 WebKit keeps the context of its last page message, the case in which a late
 answer once brought the program down a few seconds later.
 
-usage: picker_loop_e2e.py PROGRAM STANDIN PAGE_SCRIPT
-Exit 77 (skipped) when the stand-in endpoint is not built.
+usage: picker_loop_e2e.py PROGRAM STANDIN PAGE_SCRIPT [--limit SECONDS]
+Exit 77 (skipped) when the stand-in endpoint is not built. --limit is the
+test's time limit: the run ends itself before it.
 """
 import os
 import re
@@ -17,9 +18,10 @@ import tempfile
 import time
 
 from main_window_e2e import (SESSION_BUS, Failure, Output, PickerEntry, accessibility_bus,
-                             become_subreaper, check, choose_path, failed, find_window, is_modal,
-                             keyboard_for, on_accessibility_bus, private_env, standin_built,
-                             start_display, tear_down, transient_for, wait_until, xdotool)
+                             become_subreaper, check, choose_path, failed, find_window,
+                             give_up_before, is_modal, keyboard_for, on_accessibility_bus,
+                             private_env, standin_built, start_display, tear_down, transient_for,
+                             wait_until, xdotool)
 
 PICKS = 60
 CHOSEN_FROM = 50
@@ -135,6 +137,7 @@ def main(argv):
     if not standin_built(standin):
         return 77
     become_subreaper()
+    give_up_before(argv)
     return run(program, standin, page_script)
 
 
