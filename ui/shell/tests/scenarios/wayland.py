@@ -360,13 +360,10 @@ def expect_page_drawn(run, sway, name):
     wait_for(f"the page drawn in the window ({name})", drawn, WINDOW_DEADLINE, interval=0.5)
 
 
-def sway_window(run):
-    """On sway (wlroots, software rendering, which holds the buffer it shows
-    until the next one replaces it): the page is drawn, breathes at the
-    focused rate and takes clicks, and its updates reach the compositor as
-    frames of the web view's own surface, with no window-sized buffer and no
-    geometry request each; after a resize, and in a window made again after
-    a close, the same."""
+def sway_page(run):
+    """The program on sway against the demo, with the page script and the
+    client's Wayland messages on its output: its window drawn on Overview
+    and given the focus."""
     expect(run.args.page_script, "the Wayland scenario needs --page-script (test-hooks build)")
     sway = run.sway()
     run.keep(Endpoint(run.args.standin, []))
@@ -378,6 +375,17 @@ def sway_window(run):
     page = Page(desktop)
     page.wait_pane("Overview")
     sway.msg(f'[app_id="{APP_ID}"]', "focus")
+    return sway, desktop, page
+
+
+def sway_window(run):
+    """On sway (wlroots, software rendering, which holds the buffer it shows
+    until the next one replaces it): the page is drawn, breathes at the
+    focused rate and takes clicks, and its updates reach the compositor as
+    frames of the web view's own surface, with no window-sized buffer and no
+    geometry request each; after a resize, and in a window made again after
+    a close, the same."""
+    sway, desktop, page = sway_page(run)
     page.wait_breathing("Overview", FOCUSED_RATE, True)
     expect_page_drawn(run, sway, "sway-overview")
     expect_frames_apart_from_window(desktop.process, 30, PASS_DEADLINE)
@@ -411,17 +419,7 @@ def sway_window(run):
 def sway_web_process_ended(run):
     """On sway, the page's web process killed: the page loaded again is drawn as before.
     In the web view's own surface, breathing and taking clicks."""
-    expect(run.args.page_script, "the Wayland scenario needs --page-script (test-hooks build)")
-    sway = run.sway()
-    run.keep(Endpoint(run.args.standin, []))
-    env = dict(sway.client_env(), LARKSPIRE_TEST_SCRIPT=run.args.page_script,
-               WAYLAND_DEBUG="client")
-    sway.seat()
-    desktop = Desktop(run, run.doubles(), env=env)
-    wait_for("the window on sway", lambda: sway.window_of(APP_ID), WINDOW_DEADLINE)
-    page = Page(desktop)
-    page.wait_pane("Overview")
-    sway.msg(f'[app_id="{APP_ID}"]', "focus")
+    sway, desktop, page = sway_page(run)
     sway_choose(sway, page, "Protection")
     page.wait_pane("Protection")
     kill_web_process(desktop)
