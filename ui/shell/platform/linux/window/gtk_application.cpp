@@ -5,6 +5,7 @@
 #include "platform/linux/appearance/reduced_motion.hpp"
 #include "platform/linux/appearance/settings_portal.hpp"
 #include "platform/linux/glib_handles.hpp"
+#include "platform/linux/idle_task.hpp"
 #include "platform/linux/window/engine_options.hpp"
 #include "platform/linux/window/gtk_picker.hpp"
 #include "platform/linux/window/memory_pressure.hpp"
@@ -150,14 +151,7 @@ public:
 
   std::expected<void, std::string> post_to_main_thread(std::function<void()> task) override {
     if (ended_) return std::unexpected(std::string("the application has ended"));
-    auto* owned = new std::function<void()>(std::move(task));
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        owned, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    add_idle_task(std::move(task));
     return {};
   }
 

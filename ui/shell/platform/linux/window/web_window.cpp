@@ -1,5 +1,6 @@
 #include "platform/linux/window/web_window.hpp"
 
+#include "platform/linux/idle_task.hpp"
 #include "platform/linux/window/window_activation.hpp"
 #include "platform/page_serving.hpp"
 
@@ -283,23 +284,12 @@ void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
   // Told from the main loop, once WebKit is done with the process: WebKit
   // goes on with the view after this signal, and a window destroyed inside
   // it (a handler that closes it) took the view with it.
-  struct Ended {
-    std::weak_ptr<WebWindow> window;
-    PageEnd reason;
-  };
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        const auto* ended = static_cast<const Ended*>(data);
-        auto alive = ended->window.lock();
-        if (alive && alive->web_view_ != nullptr && alive->handler_) {
-          WindowEvent event(ended->reason);
-          alive->handler_(*alive, event);
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new Ended{window->weak_from_this(), page_end_of(reason)},
-      [](gpointer data) { delete static_cast<Ended*>(data); });
+  add_idle_task([weak = window->weak_from_this(), ended = page_end_of(reason)] {
+    auto alive = weak.lock();
+    if (!alive || alive->web_view_ == nullptr || !alive->handler_) return;
+    WindowEvent event(ended);
+    alive->handler_(*alive, event);
+  });
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
